@@ -1,0 +1,81 @@
+#pragma once
+// The main loop: one engine per process owns the scene and the services, and runs frames.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/event.h"
+#include "platform/scene.h"
+
+namespace sp {
+
+class PhysicsWorld;
+
+// What a frame draws to; the SDL backend provides a window or an off-screen picture.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void Draw(const Scene& scene) = 0;
+  virtual bool SavePng(const std::string& path) = 0;  // the last drawn frame
+};
+
+// Scene builders by name: the scene loader registers the catalogue's files here.
+class SceneManager {
+ public:
+  using Builder = std::function<bool(Scene&, const std::string& name)>;
+  static void SetBuilder(Builder b);
+  // Deferred to the end of the frame, as on the usual platforms. False when no builder knows it.
+  static bool LoadScene(const std::string& name);
+  static bool CanLoad(const std::string& name);
+  static const std::string& activeSceneName();
+  static Event<const std::string&>& sceneLoaded();
+  static void SetCanLoad(std::function<bool(const std::string&)> fn);
+};
+
+// System services: network reachability, opening an address, quitting.
+class System {
+ public:
+  static bool networkReachable();
+  static void SetNetworkReachable(bool on);
+  static void OpenURL(const std::string& url);
+  static void SetOpenUrlHandler(std::function<void(const std::string&)> fn);
+  static void Quit();
+  static bool quitRequested();
+  static void Vibrate();
+  static void SetVibrateHandler(std::function<void()> fn);
+  static void SetKeepScreenAwake(bool on);
+  static void Reset();
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  static Engine* Current();
+
+  Scene& scene() { return *scene_; }
+  PhysicsWorld& physics() { return *physics_; }
+
+  // One frame of dt real seconds: input, starts, fixed steps with physics, updates, routines and
+  // calls, tweens, late updates, scene change, clean-up, drawing.
+  void Frame(float dt);
+  // Frames of 1/60 s until the predicate holds or the limit passes; returns frames run.
+  int RunFrames(int n, float dt = 1.0f / 60.0f);
+  int RunSeconds(float seconds, float dt = 1.0f / 60.0f);
+
+  void SetRenderer(RenderBackend* r) { renderer_ = r; }
+  RenderBackend* renderer() const { return renderer_; }
+  // Applies a pending scene change now (tests use it to build a scene without running a frame).
+  void ApplySceneChange();
+
+ private:
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  RenderBackend* renderer_ = nullptr;
+  double fixedAccum_ = 0;
+};
+
+// Platform components a scene file can name.
+void RegisterPlatformComponents();
+
+}  // namespace sp

@@ -1,0 +1,134 @@
+#pragma once
+// Field reflection for scene files, dumps and copies. A component lists its settable fields in
+// Describe(Fields&) under the names the code uses; a loader, a writer or a copier walks them.
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+
+namespace sp {
+
+// A reference to an object or to a component of type T on an object.
+class RefSlot {
+ public:
+  virtual ~RefSlot() = default;
+  virtual const char* TargetType() const = 0;  // "GameObject" or the component type
+  // Points the reference at target (or at T on target); false when target lacks T.
+  virtual bool Assign(GameObject* target) = 0;
+  virtual GameObject* Target() const = 0;  // the referenced object, or null
+};
+
+class ListSlot;
+
+class Fields {
+ public:
+  virtual ~Fields() = default;
+  virtual void Field(const char* name, bool& v) = 0;
+  virtual void Field(const char* name, int& v) = 0;
+  virtual void Field(const char* name, float& v) = 0;
+  virtual void Field(const char* name, std::string& v) = 0;
+  virtual void Field(const char* name, Vec2& v) = 0;
+  virtual void Field(const char* name, Vec3& v) = 0;
+  virtual void Field(const char* name, Color& v) = 0;
+  virtual void Field(const char* name, const Sprite*& v) = 0;
+  virtual void Field(const char* name, const AudioClip*& v) = 0;
+  virtual void Field(const char* name, RefSlot& v) = 0;
+  virtual void Field(const char* name, ListSlot& v) = 0;
+
+  template <class T>
+  void Field(const char* name, Ref<T>& r);
+  template <class T>
+  void Field(const char* name, std::vector<T>& v);
+  // Enumerations travel as their names.
+  template <class E>
+    requires std::is_enum_v<E>
+  void Enum(const char* name, E& e, std::initializer_list<const char*> names) {
+    std::vector<std::string> list(names.begin(), names.end());
+    int i = static_cast<int>(e);
+    EnumField(name, i, list);
+    e = static_cast<E>(i);
+  }
+  virtual void EnumField(const char* name, int& v, const std::vector<std::string>& names) = 0;
+};
+
+class ListSlot {
+ public:
+  virtual ~ListSlot() = default;
+  virtual size_t size() const = 0;
+  virtual void resize(size_t n) = 0;
+  virtual void Element(size_t i, Fields& f, const char* name) = 0;
+};
+
+template <class T>
+class RefSlotT : public RefSlot {
+ public:
+  explicit RefSlotT(Ref<T>& r) : r_(r) {}
+  const char* TargetType() const override {
+    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+    else if constexpr (requires { T::StaticTypeName(); }) return T::StaticTypeName();
+    else return "Component";
+  }
+  bool Assign(GameObject* target) override {
+    if (!target) { r_ = nullptr; return true; }
+    if constexpr (std::is_same_v<T, GameObject>) {
+      r_ = target;
+      return true;
+    } else {
+      T* c = target->GetComponent<T>();
+      r_ = c;
+      return c != nullptr;
+    }
+  }
+  GameObject* Target() const override {
+    if constexpr (std::is_same_v<T, GameObject>) return r_.get();
+    else return r_ ? r_->gameObject() : nullptr;
+  }
+
+ private:
+  Ref<T>& r_;
+};
+
+template <class T>
+class ListSlotT : public ListSlot {
+ public:
+  explicit ListSlotT(std::vector<T>& v) : v_(v) {}
+  size_t size() const override { return v_.size(); }
+  void resize(size_t n) override { v_.resize(n); }
+  void Element(size_t i, Fields& f, const char* name) override { f.Field(name, v_[i]); }
+
+ private:
+  std::vector<T>& v_;
+};
+
+template <class T>
+void Fields::Field(const char* name, Ref<T>& r) {
+  RefSlotT<T> s(r);
+  Field(name, static_cast<RefSlot&>(s));
+}
+template <class T>
+void Fields::Field(const char* name, std::vector<T>& v) {
+  ListSlotT<T> s(v);
+  Field(name, static_cast<ListSlot&>(s));
+}
+
+// Component types a scene file may name, with their factories.
+class ComponentRegistry {
+ public:
+  using Factory = std::unique_ptr<Component> (*)();
+  static void Register(const std::string& type, Factory f);
+  static std::unique_ptr<Component> Create(const std::string& type);  // null when unknown
+  static bool Known(const std::string& type);
+  static std::vector<std::string> Types();
+};
+
+template <class T>
+struct RegisterComponent {
+  explicit RegisterComponent(const char* name) {
+    ComponentRegistry::Register(name, [] () -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+  }
+};
+
+}  // namespace sp

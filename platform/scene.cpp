@@ -1,0 +1,181 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+namespace sp {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  persistent_.clear();
+  Clear();
+  CollectGarbage();
+}
+
+GameObject* Scene::CreateObject(const std::string& n, GameObject* parent) {
+  auto o = std::make_unique<GameObject>(n);
+  GameObject* raw = o.get();
+  raw->scene_ = this;
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(o));
+    parent->childView_.push_back(raw);
+  } else {
+    AddRoot(std::move(o));
+  }
+  return raw;
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> o, int index) {
+  GameObject* raw = o.get();
+  if (index < 0 || index > static_cast<int>(roots_.size())) {
+    roots_.push_back(std::move(o));
+    rootView_.push_back(raw);
+  } else {
+    roots_.insert(roots_.begin() + index, std::move(o));
+    rootView_.insert(rootView_.begin() + index, raw);
+  }
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* o) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [o](auto& p) { return p.get() == o; });
+  if (it == roots_.end()) return nullptr;
+  std::unique_ptr<GameObject> mine = std::move(*it);
+  roots_.erase(it);
+  rootView_.erase(std::find(rootView_.begin(), rootView_.end(), o));
+  return mine;
+}
+
+void Scene::Walk(bool includeInactive, const std::function<bool(const GameObject*)>& fn) const {
+  std::vector<GameObject*> rs = rootView_;
+  for (auto* r : rs) r->Walk(includeInactive, fn);
+}
+
+GameObject* Scene::FindByName(const std::string& n, bool includeInactive) const {
+  const GameObject* found = nullptr;
+  Walk(includeInactive, [&](const GameObject* o) {
+    if (found) return false;
+    if (o->name == n) found = o;
+    return !found;
+  });
+  return const_cast<GameObject*>(found);
+}
+
+GameObject* Scene::FindWithTag(const std::string& t) const {
+  const GameObject* found = nullptr;
+  Walk(false, [&](const GameObject* o) {
+    if (found) return false;
+    if (o->tag == t) found = o;
+    return !found;
+  });
+  return const_cast<GameObject*>(found);
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(const std::string& t) const {
+  std::vector<GameObject*> out;
+  Walk(false, [&](const GameObject* o) {
+    if (o->tag == t) out.push_back(const_cast<GameObject*>(o));
+    return true;
+  });
+  return out;
+}
+
+GameObject* Scene::FindPath(const std::string& path) const {
+  std::string_view p = path;
+  if (!p.empty() && p[0] == '/') p.remove_prefix(1);
+  size_t slash = p.find('/');
+  std::string_view first = p.substr(0, slash);
+  for (auto* r : rootView_) {
+    if (r->name != first) continue;
+    if (slash == std::string_view::npos) return r;
+    if (auto* f = r->Find(p.substr(slash + 1))) return f;
+  }
+  return nullptr;
+}
+
+void Scene::EndBatch() {
+  if (batch_ == 0 || --batch_ > 0) return;
+  std::vector<GameObject*> rs = rootView_;
+  for (auto* r : rs)
+    if (r->alive()) r->RefreshLifecycle();
+}
+
+void Scene::DontDestroyOnLoad(GameObject* root) {
+  if (!root) return;
+  root = root->root();
+  if (std::find(persistent_.begin(), persistent_.end(), root) == persistent_.end()) persistent_.push_back(root);
+}
+
+void Scene::Clear() {
+  std::vector<GameObject*> rs = rootView_;
+  for (auto* r : rs) {
+    if (std::find(persistent_.begin(), persistent_.end(), r) != persistent_.end()) continue;
+    Destroy(r);
+  }
+  std::erase_if(persistent_, [](GameObject* p) { return p->destroyed(); });
+}
+
+void Scene::Register(Component* c) {
+  c->sceneIndex_ = static_cast<int>(live_.size());
+  live_.push_back(c);
+}
+
+void Scene::Unregister(Component* c) {
+  if (c->sceneIndex_ < 0) return;
+  live_[static_cast<size_t>(c->sceneIndex_)] = nullptr;
+  c->sceneIndex_ = -1;
+  ++holes_;
+}
+
+void Scene::RunStarts() {
+  // Start may wake further components; those start in this same pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (!c || c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r || r->started_; });
+}
+
+void Scene::RunUpdates() {
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->live_ && c->started_) c->Update();
+  }
+}
+
+void Scene::RunLateUpdates() {
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->live_ && c->started_) c->LateUpdate();
+  }
+}
+
+void Scene::RunFixedUpdates() {
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->live_ && c->started_) c->FixedUpdate();
+  }
+}
+
+void Scene::CollectGarbage() {
+  graveyard_.clear();
+  deadComponents_.clear();
+  if (holes_ > 64 && holes_ * 2 > live_.size()) {
+    std::erase(live_, nullptr);
+    for (size_t i = 0; i < live_.size(); ++i) live_[i]->sceneIndex_ = static_cast<int>(i);
+    holes_ = 0;
+  }
+}
+
+size_t Scene::objectCount() const {
+  size_t n = 0;
+  Walk(true, [&](const GameObject*) { ++n; return true; });
+  return n;
+}
+
+}  // namespace sp

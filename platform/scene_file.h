@@ -1,0 +1,102 @@
+#pragma once
+// Scene files: a scene written as JSON, loaded strictly into a Scene.
+//
+// A file:
+//
+//   {
+//     "scene": "4. Bedroom Scene",
+//     "include": ["common/templates.json"],          // optional; relative to the scenes folder
+//     "templates": {                                   // optional; name -> node
+//       "Pillow": { "components": [{ "type": "SpriteRenderer", "sprite": "bedroom/pillow" }],
+//                   "children": [{ "name": "Shadow", "position": [0, -0.2] }] }
+//     },
+//     "objects": [
+//       { "name": "Room", "children": [
+//         { "name": "Shelf", "tag": "Shelf", "layer": "InteractableObject",
+//           "position": [2, 1], "rotation": 15, "scale": 0.8, "active": true,
+//           "components": [
+//             { "type": "Shelf", "points": ["./Point1", "./Point2"], "bed": "/Room/Bed" },
+//             { "type": "SpriteRenderer", "sprite": "bedroom/shelf", "color": "#ffcc00",
+//               "sortingLayerName": "Default", "sortingOrder": 3, "drawMode": "Sliced" }],
+//           "children": [{ "name": "Point1", "position": [0, 0.5] }, { "name": "Point2" }] },
+//         { "template": "Pillow", "name": "Pillow2", "position": [1, 0],
+//           "set": { ".":      { "components": { "SpriteRenderer": { "sortingOrder": 4 } } },
+//                    "Shadow": { "position": [0, -0.3], "active": false } } }
+//       ]}
+//     ]
+//   }
+//
+// Object node keys: "name" (required, no '/', not "." or ".."), "tag", "layer" (a physics layer
+// name from layers.h; numbers are refused), "active", "position" ([x, y] or [x, y, z], local),
+// "rotation" (degrees), "scale" (a number for every axis, or [x, y] with z = 1, or [x, y, z]),
+// "components" (a list) and "children" (a list of nodes). Any other key is an error.
+//
+// A component is { "type": "Name", "enabled": false (optional), <field>: <value>, ... }. Its fields
+// are exactly those its Describe visits; any other key is an error. Values:
+//   bool          true / false
+//   int           a whole number (1.5 is refused)
+//   float         a number
+//   string        a string
+//   Vec2 / Vec3   [x, y] / [x, y] or [x, y, z]
+//   Color         "#rrggbb", "#rrggbbaa", or [r, g, b] / [r, g, b, a] bytes 0..255
+//   Sprite, clip  the asset name, or null for none; a name that does not load is an error
+//   enum          the value's name
+//   reference     a path, or null: "/Room/Shelf/Point1" from a root, "./Child" or "../Sibling"
+//                 from the object holding the component (".." and "." may appear anywhere).
+//                 A reference to a component type takes that component of the target object.
+//                 References are resolved after the whole scene is built, so they may point
+//                 forward; a name shared by siblings makes a path through it ambiguous (an error).
+//   list          a JSON array of any of the above
+// The Animator's "clips" is a list of
+//   { "name": "Wave", "length": 1, "loop": true,
+//     "curves": [{ "path": "Hand", "property": "rotation", "keys": [[0, 0], [0.5, 20], [1, 0]] }],
+//     "events": [{ "time": 0.5, "operation": "OnWave" }] }
+// where a key is [time, number], or [time, "sprite name"] for the "sprite" property.
+//
+// Templates. A node { "template": "Pillow", ... } is a copy of that template's tree. The node's own
+// "name", "tag", "layer", "active", "position", "rotation" and "scale" replace the template
+// root's; its "components" and "children" are added to the root. "set" changes objects inside
+// the copy: each key is a child path relative to the copy's root ("." for the root itself), each
+// value may hold the object keys above (except "name", "components" and "children") and
+// "components": { "Type": { field: value } } to replace fields of that component. When an object
+// has more than one component of a type, "Type[1]" picks the second. A template's root takes the
+// template's name unless it has its own. Templates may use templates; a cycle is an error. Names
+// must be unique across the file and its includes. An included file holds only "templates" and
+// "include".
+//
+// Every error names the file, the object path and the field, e.g.
+//   bedroom.json: /Room/Shelf: SpriteRenderer.sprite: no sprite 'bedroom/shelf'
+// All errors are reported (up to 50). When there is any, nothing of the file stays in the scene.
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace sp {
+
+struct SceneLoadResult {
+  bool ok = false;
+  std::vector<std::string> errors;
+  std::string sceneName;
+};
+
+// Adds the file's objects to the scene and names the scene after it. Components wake when the
+// load ends (inside an outer batch, when that batch closes). Templates stay available to
+// InstantiateTemplate until the next successful load.
+SceneLoadResult LoadSceneFile(Scene& scene, const std::string& path);
+// The same from text. Includes are found relative to includeDir, or to the folder of
+// fileNameForMessages when includeDir is empty.
+SceneLoadResult LoadSceneJson(Scene& scene, const std::string& jsonText, const std::string& fileNameForMessages,
+                              const std::string& includeDir = "");
+
+// Loads the file into a scene of its own that is dropped before any component wakes, so nothing
+// plays or joins the physics world. Also checks that the scene name matches the file name, as
+// InstallSceneFolder needs. errors may be null.
+bool ValidateSceneFile(const std::string& path, std::vector<std::string>* errors);
+
+// Makes SceneManager::LoadScene("4. Bedroom Scene") load scenesDir + "/4. Bedroom Scene.json", and
+// SceneManager::CanLoad answer whether that file exists. Names holding '/', '\\' or ".." are
+// refused with a log line. Load errors are logged one a line.
+void InstallSceneFolder(const std::string& scenesDir);
+
+}  // namespace sp

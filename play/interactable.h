@@ -1,0 +1,84 @@
+#pragma once
+// Every object the child can pick up and put down. Remembers where it started and how it is drawn,
+// which areas accept it and which sounds it makes; InteractedWith decides where a released object
+// ends up.
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/event.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+
+class PlacingObjectData;
+
+class Interactable : public sp::Component {
+ public:
+  SP_COMPONENT(Interactable)
+
+  std::vector<sp::Ref<sp::Collider2D>> arrayOfAreasToCollideWith;
+  bool isAllowToDrag = true;
+  bool isCheckDownwards = true;
+  bool isAllowToChangeAnimation = true;
+  std::string animationToTrigger;
+  const sp::AudioClip* tappingSound = nullptr;
+  std::vector<const sp::AudioClip*> arrayOfObjectPlacedSounds;
+  bool isLoopType = false;
+  float ClipVolume = 0.5f;
+  sp::Ref<sp::AudioSource> myAudioSource;
+  sp::Vec3 originalScale{1, 1, 1};
+  sp::Vec3 originalPosition;
+  float originalRotation = 0;
+  sp::Ref<sp::GameObject> initParent;
+  int initSortingOrder = 0;
+  bool initAllowToDrag = true;
+  bool initIsOnGround = false;
+  bool DetectOnlyGroundWithinSomething = false;
+  bool DetectOnlyGroundWithinNothing = false;
+  bool isOnGround = false;
+  sp::Ref<sp::GameObject> lastInteractedWithObject;
+  float boundsArea = 0.25f;
+  float screenHeightFromCenter = 540;
+  sp::Event<> OnTouchDown;
+  sp::Event<> OnTouchEnded;
+
+  // Where a released object goes. Characters, clothes and attachers replace it.
+  virtual void InteractedWith();
+  // Characters answer true (they sort among each other on the floor).
+  virtual bool isCharacter() const { return false; }
+
+  void StartAction();
+  void EndAction();
+  int GetLowesetSortingOrder() const;
+  int GetHighestSortingOrder() const;
+  void ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer);
+  void ChangeMySortingOrderAccordingToWorld();
+  void PlayARandomPlaceOrItemSound(const std::vector<const sp::AudioClip*>& PODSounds, bool isLoop,
+                                   sp::AudioSource* mySource);
+  void PlayLoopSound();
+  void StopLoopSound();
+  void ResetMe();
+  int FindNearestAvailableChildPointInArea(int Index);
+  void DetectNearestGround(bool onGround);
+
+  void Awake() override;
+  void Start() override;
+  void Describe(sp::Fields& f) override;
+
+ protected:
+  // The area behind arrayOfAreasToCollideWith[i], or null.
+  PlacingObjectData* AreaAt(int i) const;
+
+ private:
+  enum class Reach { Around, Below };
+  // Walks colliders as the drop resolution does; true when an area took the object.
+  bool WalkColliders(const std::vector<sp::Collider2D*>& cols, Reach reach, bool* groundSeen);
+  void PutOnPoint(PlacingObjectData* area, sp::GameObject* point, Reach reach);
+  void PutIntoArea(PlacingObjectData* area, Reach reach);
+  void SettleOnPoint(PlacingObjectData* area, sp::GameObject* point);
+  void SettleInArea(PlacingObjectData* area);
+  void PlayAnimation(sp::GameObject* on, const std::string& clip);
+};
+
+bool IsGround(const sp::Collider2D* c);

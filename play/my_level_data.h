@@ -1,0 +1,65 @@
+#pragma once
+// The saved state of one play room, as stored in the room's ".dat" file.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One entry of the parent table: indexes into the room's list of all objects.
+struct serializationInfo {
+  int32_t childIndex = 0;
+  int32_t parentIndex = -1;  // -1: no parent, or a parent outside the list
+  bool operator==(const serializationInfo&) const = default;
+};
+
+struct MyLevelData {
+  // Indexed like the room's list of saved objects.
+  std::vector<float> arrayOfPositionsX;
+  std::vector<float> arrayOfPositionsY;
+  std::vector<float> arrayOfPositionsZ;
+  std::vector<float> arrayOfLocalScaleX;
+  std::vector<int32_t> arrayOfBaseSortingOrder;
+  std::vector<std::string> arrayOfSortingLayerName;
+  std::vector<bool> arrayOfIsAllowToDrag;
+  std::vector<bool> arrayOfActiveStatus;
+  // One per generator, switch and multi-state prop of the room.
+  std::vector<int32_t> arrayOfGeneratorObjectUsed;
+  std::vector<bool> arrayOfSwitcherObjectsUsed;
+  std::vector<int32_t> arrayOfStateChangerObjectsUsed;
+  // One per entry of the room's list of all objects.
+  std::vector<serializationInfo> arrayOfStructure;
+  float CameraX = 0;
+
+  bool operator==(const MyLevelData&) const = default;
+};
+
+// The room's current list sizes; a file made for other lists is refused.
+struct MyLevelDataSizes {
+  size_t objects = 0;
+  size_t generators = 0;
+  size_t switches = 0;
+  size_t stateChangers = 0;
+  size_t allObjects = 0;
+};
+
+// Room files larger than this are refused unread.
+inline constexpr size_t kMaxRoomFileBytes = size_t{4} << 20;
+
+// An empty vector only if a layer name is not valid UTF-8.
+std::vector<uint8_t> WriteMyLevelData(const MyLevelData& data);
+
+// Decodes and checks the record: the eight object arrays have one length, numbers are finite,
+// entry i of the parent table is object i and the parents form no loop.
+std::optional<MyLevelData> ReadMyLevelData(const std::vector<uint8_t>& bytes, std::string* error);
+
+// Refuses (and writes nothing) when the record would not pass ReadMyLevelData; otherwise replaces
+// the file atomically.
+bool SaveMyLevelData(const std::string& path, const MyLevelData& data, std::string* error);
+
+// Reads the room file and checks it against the room's lists. A missing file is reported in
+// *error and left alone; a file that is refused is logged and set aside (renamed to
+// "<path>.rejected-<time>") so that the room starts from its first-visit arrangement and the next
+// save does not overwrite the evidence.
+std::optional<MyLevelData> LoadMyLevelData(const std::string& path, const MyLevelDataSizes& sizes,
+                                           std::string* error);

@@ -1,0 +1,3 @@
+#pragma once
+// Makes the play framework's components known to scene files.
+void RegisterPlayComponents();
