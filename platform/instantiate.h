@@ -8,7 +8,7 @@
 namespace sp {
 
 // A deep copy of original and its children with all their components and fields. References
-// that point inside the copied tree point at the copy's counterparts; others keep their target.
+// that point inside the copied tree point at the matching objects of the copy; others keep their target.
 // Without a parent the copy is a new root at the original's world pose; with one it keeps the
 // original's local pose under that parent. The copy wakes before this returns (or when an outer
 // batch closes). Components whose type the registry does not know are left out with a log line.

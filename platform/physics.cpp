@@ -356,7 +356,6 @@ struct ColliderProxy {
   b2Body* ownBody = nullptr;  // a static body of its own when no rigid body carries it
   BodyProxy* rb = nullptr;
   std::vector<b2Fixture*> fixtures;
-  uint32_t seenVersion = 0;  // object versions start at 1, so the first sync always looks
   bool dirtyShape = true;
   bool dirtyAttach = true;
   // The fields as last built, to notice edits made by code.
@@ -390,6 +389,15 @@ struct PhysicsWorldImpl {
   PhysicsWorld* owner;
   b2World world;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  // What a sync reads for every collider, kept together and in step with `colliders`: with
+  // thousands of colliders the scan is bound by memory, not by work.
+  struct Hot {
+    GameObject* obj;
+    ColliderProxy* proxy;
+    uint32_t seenVersion;  // object versions start at 1, so the first sync always looks
+    bool look;             // something besides the transform needs a look
+  };
+  std::vector<Hot> hot;
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::map<PairKey, Pair> triggers;
   std::map<PairKey, Pair> collisions;
@@ -443,6 +451,7 @@ struct PhysicsWorldImpl {
     std::sort(WaitingColliders().begin(), WaitingColliders().end(),
               [](const WaitingCollider& a, const WaitingCollider& b) { return a.order < b.order; });
     colliders.clear();
+    hot.clear();
     bodies.clear();
   }
 
@@ -453,6 +462,7 @@ struct PhysicsWorldImpl {
     p->order = order;
     p->index = colliders.size();
     c->proxy_ = p.get();
+    hot.push_back({c->gameObject(), p.get(), 0, true});
     colliders.push_back(std::move(p));
   }
 
@@ -462,8 +472,10 @@ struct PhysicsWorldImpl {
     p->col->proxy_ = nullptr;
     const size_t i = p->index;
     std::swap(colliders[i], colliders.back());
+    std::swap(hot[i], hot.back());
     colliders[i]->index = i;
     colliders.pop_back();
+    hot.pop_back();
   }
 
   void AddBody(Rigidbody2D* rb) {
@@ -493,7 +505,10 @@ struct PhysicsWorldImpl {
     bodies.push_back(std::move(b));
     // Colliders below may now belong to this body rather than to their own or an outer one.
     for (auto* c : o->GetComponentsInChildren<Collider2D>(true))
-      if (c->proxy_ && c->proxy_->world == this) c->proxy_->dirtyAttach = true;
+      if (c->proxy_ && c->proxy_->world == this) {
+        c->proxy_->dirtyAttach = true;
+        Nudge(*c->proxy_);
+      }
   }
 
   void RemoveBody(BodyProxy* b) {
@@ -506,6 +521,7 @@ struct PhysicsWorldImpl {
       p->rb = nullptr;
       p->dirtyAttach = true;
       p->dirtyShape = true;
+      Nudge(*p);
     }
     world.DestroyBody(b->body);
     rb->proxy_ = nullptr;
@@ -545,9 +561,17 @@ struct PhysicsWorldImpl {
     return nullptr;
   }
 
-  void SyncAll() {
+  void Nudge(ColliderProxy& p) { hot[p.index].look = true; }
+
+  // Queries sync transforms only; a step also compares every collider's shape fields with what was
+  // built, which costs a read of each collider and would double the price of every query.
+  void SyncAll(bool compareFields) {
     for (auto& b : bodies) SyncBody(*b);
-    for (auto& c : colliders) SyncCollider(*c);
+    for (Hot& h : hot) {
+      if (h.obj->transformVersion() == h.seenVersion && !h.look && !(compareFields && FieldsChanged(*h.proxy)))
+        continue;
+      SyncCollider(*h.proxy);
+    }
     for (auto& b : bodies)
       if (b->massDirty) UpdateMass(*b);
   }
@@ -639,10 +663,12 @@ struct PhysicsWorldImpl {
 
   void SyncCollider(ColliderProxy& p) {
     GameObject* o = p.col->gameObject();
+    Hot& h = hot[p.index];
     const uint32_t v = o->transformVersion();
-    const bool moved = v != p.seenVersion;
+    const bool moved = v != h.seenVersion;
+    h.look = false;
     if (!moved && !p.dirtyShape && !p.dirtyAttach && !FieldsChanged(p)) return;
-    p.seenVersion = v;
+    h.seenVersion = v;
     if (moved || p.dirtyAttach) {
       BodyProxy* want = FindBody(o);
       if (want != p.rb) {
@@ -953,7 +979,7 @@ struct PhysicsWorldImpl {
     if (dt == 0) return;
     stepping = true;
     world.SetGravity(ToB2(g_gravity));
-    SyncAll();
+    SyncAll(true);
     for (auto& b : bodies) {
       if (!b->hasTarget) continue;
       b->hasTarget = false;
@@ -1281,7 +1307,7 @@ void PhysicsWorld::SetCurrent(PhysicsWorld* world) {
 }
 
 void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
-void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
+void PhysicsWorld::SyncTransforms() { impl_->SyncAll(false); }
 
 // ---------------------------------------------------------------------------------------------
 // Physics2D
@@ -1296,7 +1322,7 @@ PhysicsWorldImpl* QueryWorld(const char* what) {
     told = true;
     return nullptr;
   }
-  w->SyncAll();
+  w->SyncAll(false);
   return w;
 }
 
@@ -1378,7 +1404,7 @@ void Physics2D::SetGravity(Vec2 g) {
 }
 
 void Physics2D::SyncTransforms() {
-  if (auto* w = PhysicsWorldImpl::Of(g_current)) w->SyncAll();
+  if (auto* w = PhysicsWorldImpl::Of(g_current)) w->SyncAll(false);
 }
 
 void RegisterPhysicsComponents() {

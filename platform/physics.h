@@ -6,8 +6,9 @@
 // turned by its world rotation. A collider belongs to the nearest Rigidbody2D on its object or an
 // ancestor; without one it is a static collider that follows its object when code moves it.
 // Enabling a collider or rigid body (with its object active) puts it in the world; disabling it or
-// deactivating the object takes it out at once. Edits to the shape fields are picked up at the next
-// step or query; Refresh() forces a rebuild for code that wants certainty.
+// deactivating the object takes it out at once. Edits to the shape fields (size, radius, points,
+// offset, isTrigger) are picked up at the next step, whenever the object moves, by the collider's
+// own OverlapPoint, or at once with Refresh(); queries in between may still see the old shape.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -183,8 +184,8 @@ class PhysicsWorld {
 
   // Syncs, simulates dt seconds, writes moved bodies back to their objects, then sends callbacks.
   void Step(float dt);
-  // Brings bodies in line with objects moved by code and with edited shapes. Unchanged objects cost
-  // one version check each.
+  // Brings bodies in line with objects moved by code; every query does this first. Unchanged
+  // objects cost one version check each.
   void SyncTransforms();
 
  private:

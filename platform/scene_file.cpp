@@ -143,7 +143,7 @@ Library& Kept() {
   return lib;
 }
 
-struct CompSpec {
+struct CompPlan {
   std::string type;
   Json fields = Json::object();
   std::string from;
@@ -154,12 +154,12 @@ struct CompSpec {
   }
 };
 
-struct NodeSpec {
+struct NodePlan {
   std::string name;
   Json props = Json::object();
   std::map<std::string, std::string> propFrom;
-  std::vector<CompSpec> comps;
-  std::vector<NodeSpec> children;
+  std::vector<CompPlan> comps;
+  std::vector<NodePlan> children;
   std::string from;
 };
 
@@ -182,7 +182,7 @@ class Expander {
 
   // defaultName: the name when the node has none (a template's root); pathName: the name shown in
   // messages for this node (an instance's final name, while its template is expanded).
-  std::optional<NodeSpec> Node(const Json& j, const std::string& parentPath, const std::string& label,
+  std::optional<NodePlan> Node(const Json& j, const std::string& parentPath, const std::string& label,
                                const std::string& from, const std::string& defaultName = "",
                                const std::string& pathName = "") {
     const std::string& file = lib_.file;
@@ -233,32 +233,32 @@ class Expander {
                from);
     }
 
-    NodeSpec spec;
+    NodePlan plan;
     if (instance) {
-      std::optional<NodeSpec> base = Instance(j, parentPath, path, label, name, from);
+      std::optional<NodePlan> base = Instance(j, parentPath, path, label, name, from);
       if (!base) return std::nullopt;
-      spec = std::move(*base);
+      plan = std::move(*base);
     } else if (!own && defaultName.empty()) {
       rep_.Add(file, path, "name", "missing; every object needs a name", from);
       return std::nullopt;
     }
-    spec.name = name;
+    plan.name = name;
     if (std::string why = NameProblem(name); !why.empty()) {
       rep_.Add(file, path, "name", why, from);
       return std::nullopt;
     }
-    if (!instance) spec.from = from;
+    if (!instance) plan.from = from;
     for (auto& [k, v] : j.items()) {
       if (!PropKeys().count(k)) continue;
-      spec.props[k] = v;
-      spec.propFrom[k] = from;
+      plan.props[k] = v;
+      plan.propFrom[k] = from;
     }
     if (instance) {
       if (auto it = j.find("set"); it != j.end()) {
         if (!it->is_object()) {
           rep_.Add(file, path, "set", "expected an object of child path -> changes, got " + Show(*it), from);
         } else {
-          for (auto& [rel, change] : it->items()) Set(spec, rel, change, path, from);
+          for (auto& [rel, change] : it->items()) Set(plan, rel, change, path, from);
         }
       }
     }
@@ -278,12 +278,12 @@ class Expander {
             rep_.Add(file, path, cl + ".type", "missing; every component needs a \"type\" string", from);
             continue;
           }
-          CompSpec cs;
+          CompPlan cs;
           cs.type = t->get<std::string>();
           cs.from = from;
           for (auto& [k, v] : c.items())
             if (k != "type") cs.fields[k] = v;
-          spec.comps.push_back(std::move(cs));
+          plan.comps.push_back(std::move(cs));
         }
       }
     }
@@ -293,14 +293,14 @@ class Expander {
       } else {
         for (size_t i = 0; i < it->size(); ++i)
           if (auto c = Node(it->at(i), path, "children[" + std::to_string(i) + "]", from))
-            spec.children.push_back(std::move(*c));
+            plan.children.push_back(std::move(*c));
       }
     }
-    return spec;
+    return plan;
   }
 
  private:
-  std::optional<NodeSpec> Instance(const Json& j, const std::string& parentPath, const std::string& path,
+  std::optional<NodePlan> Instance(const Json& j, const std::string& parentPath, const std::string& path,
                                    const std::string& label, const std::string& finalName, const std::string& from) {
     const std::string& file = lib_.file;
     const Json& t = j.at("template");
@@ -322,16 +322,16 @@ class Expander {
     }
     std::string inner = " (in template " + Quote(tn) + (d->second.file == file ? "" : " of " + d->second.file) + ")";
     stack_.push_back(tn);
-    std::optional<NodeSpec> base = Node(d->second.body, parentPath, label, inner, tn, finalName);
+    std::optional<NodePlan> base = Node(d->second.body, parentPath, label, inner, tn, finalName);
     stack_.pop_back();
     if (base) base->from = from;  // the instance root is where the instance is written
     return base;
   }
 
   // Finds an object of an expanded template by its path relative to the template root.
-  NodeSpec* Find(NodeSpec& root, const std::string& rel, std::string* why) {
+  NodePlan* Find(NodePlan& root, const std::string& rel, std::string* why) {
     if (rel.empty() || rel == ".") return &root;
-    NodeSpec* cur = &root;
+    NodePlan* cur = &root;
     std::string walked = ".";
     size_t start = 0;
     while (start <= rel.size()) {
@@ -339,7 +339,7 @@ class Expander {
       std::string seg = rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       start = slash == std::string::npos ? rel.size() + 1 : slash + 1;
       if (seg == ".") continue;
-      NodeSpec* found = nullptr;
+      NodePlan* found = nullptr;
       int n = 0;
       for (auto& c : cur->children)
         if (c.name == seg) { if (!found) found = &c; ++n; }
@@ -354,12 +354,12 @@ class Expander {
     return cur;
   }
 
-  void Set(NodeSpec& root, const std::string& rel, const Json& change, const std::string& path,
+  void Set(NodePlan& root, const std::string& rel, const Json& change, const std::string& path,
            const std::string& from) {
     const std::string& file = lib_.file;
     const std::string label = "set[\"" + rel + "\"]";
     std::string why;
-    NodeSpec* target = Find(root, rel, &why);
+    NodePlan* target = Find(root, rel, &why);
     if (!target) { rep_.Add(file, path, label, why, from); return; }
     if (!change.is_object()) {
       rep_.Add(file, path, label, "expected an object of changes, got " + Show(change), from);
@@ -382,7 +382,7 @@ class Expander {
     }
   }
 
-  void SetComponent(NodeSpec& target, const std::string& key, const Json& fields, const std::string& path,
+  void SetComponent(NodePlan& target, const std::string& key, const Json& fields, const std::string& path,
                     const std::string& label, const std::string& from) {
     const std::string& file = lib_.file;
     std::string type = key;
@@ -396,7 +396,7 @@ class Expander {
       }
       index = std::stoi(digits);
     }
-    std::vector<CompSpec*> found;
+    std::vector<CompPlan*> found;
     for (auto& c : target.comps)
       if (c.type == type) found.push_back(&c);
     if (found.empty()) { rep_.Add(file, path, label, "the object has no " + type, from); return; }
@@ -415,7 +415,7 @@ class Expander {
       rep_.Add(file, path, label, "expected {field: value}, got " + Show(fields), from);
       return;
     }
-    CompSpec& c = *found[static_cast<size_t>(index < 0 ? 0 : index)];
+    CompPlan& c = *found[static_cast<size_t>(index < 0 ? 0 : index)];
     for (auto& [fk, fv] : fields.items()) {
       if (fk == "type") { rep_.Add(file, path, label + ".type", "a component's type cannot be changed", from); continue; }
       c.fields[fk] = fv;
@@ -540,21 +540,21 @@ GameObject* ResolvePath(const Scene& scene, GameObject* holder, const std::strin
 class FieldReader : public Fields {
  public:
   enum class Pass { Values, References };
-  FieldReader(const CompSpec& spec, const std::string& file, const std::string& path, Report& rep, Pass pass,
+  FieldReader(const CompPlan& plan, const std::string& file, const std::string& path, Report& rep, Pass pass,
               const Scene& scene, GameObject* holder)
-      : spec_(spec), file_(file), path_(path), rep_(rep), pass_(pass), scene_(scene), holder_(holder) {}
+      : plan_(plan), file_(file), path_(path), rep_(rep), pass_(pass), scene_(scene), holder_(holder) {}
 
   bool sawReferences() const { return sawRefs_; }
   bool visited(const std::string& k) const { return visited_.count(k) != 0; }
 
   void ReportUnknown(const std::set<std::string>& handledElsewhere) {
-    for (auto& [k, v] : spec_.fields.items()) {
+    for (auto& [k, v] : plan_.fields.items()) {
       if (visited_.count(k) || handledElsewhere.count(k)) continue;
       std::string known;
       for (auto& n : visitedOrder_) known += (known.empty() ? "" : ", ") + n;
-      rep_.Add(file_, path_, spec_.type + "." + k,
-               "unknown field" + (known.empty() ? std::string(" (") + spec_.type + " has no fields)" : " (fields: " + known + ")"),
-               spec_.FromOf(k));
+      rep_.Add(file_, path_, plan_.type + "." + k,
+               "unknown field" + (known.empty() ? std::string(" (") + plan_.type + " has no fields)" : " (fields: " + known + ")"),
+               plan_.FromOf(k));
     }
   }
 
@@ -669,19 +669,19 @@ class FieldReader : public Fields {
       label_ = elems_.back().label;
     } else {
       if (visited_.insert(name).second) visitedOrder_.push_back(name);
-      auto it = spec_.fields.find(name);
-      if (it == spec_.fields.end()) return nullptr;
+      auto it = plan_.fields.find(name);
+      if (it == plan_.fields.end()) return nullptr;
       j = &*it;
       top_ = name;
-      label_ = spec_.type + "." + name;
+      label_ = plan_.type + "." + name;
     }
     if (pass_ == Pass::References && kind == Kind::Value) return nullptr;
     return j;
   }
-  void Fail(const std::string& msg) { rep_.Add(file_, path_, label_, msg, spec_.FromOf(top_)); }
+  void Fail(const std::string& msg) { rep_.Add(file_, path_, label_, msg, plan_.FromOf(top_)); }
   void Bad(const Json& j, const std::string& expected) { Fail(expected + ", got " + Show(j)); }
 
-  const CompSpec& spec_;
+  const CompPlan& plan_;
   const std::string& file_;
   const std::string& path_;
   Report& rep_;
@@ -821,8 +821,8 @@ class Builder {
  public:
   Builder(Scene& scene, const std::string& file, Report& rep) : scene_(scene), file_(file), rep_(rep) {}
 
-  GameObject* Build(const NodeSpec& spec, GameObject* parent) {
-    GameObject* o = Object(spec, parent);
+  GameObject* Build(const NodePlan& plan, GameObject* parent) {
+    GameObject* o = Object(plan, parent);
     top_.push_back(o);
     return o;
   }
@@ -831,7 +831,7 @@ class Builder {
   void ResolveReferences() {
     for (auto& p : pending_) {
       if (!p.component) continue;
-      FieldReader rd(*p.spec, file_, p.path, rep_, FieldReader::Pass::References, scene_, p.component->gameObject());
+      FieldReader rd(*p.plan, file_, p.path, rep_, FieldReader::Pass::References, scene_, p.component->gameObject());
       p.component->Describe(rd);
     }
     pending_.clear();
@@ -847,16 +847,16 @@ class Builder {
  private:
   struct Pending {
     Ref<Component> component;
-    const CompSpec* spec;
+    const CompPlan* plan;
     std::string path;
   };
 
-  GameObject* Object(const NodeSpec& spec, GameObject* parent) {
-    GameObject* o = scene_.CreateObject(spec.name, parent);
+  GameObject* Object(const NodePlan& plan, GameObject* parent) {
+    GameObject* o = scene_.CreateObject(plan.name, parent);
     const std::string path = o->Path();
-    for (auto& [k, v] : spec.props.items()) Prop(o, k, v, path, spec.propFrom.at(k));
-    for (auto& cs : spec.comps) Attach(o, cs, path);
-    for (auto& c : spec.children) Object(c, o);
+    for (auto& [k, v] : plan.props.items()) Prop(o, k, v, path, plan.propFrom.at(k));
+    for (auto& cs : plan.comps) Attach(o, cs, path);
+    for (auto& c : plan.children) Object(c, o);
     return o;
   }
 
@@ -888,7 +888,7 @@ class Builder {
     }
   }
 
-  void Attach(GameObject* o, const CompSpec& cs, const std::string& path) {
+  void Attach(GameObject* o, const CompPlan& cs, const std::string& path) {
     std::unique_ptr<Component> made = ComponentRegistry::Create(cs.type);
     if (!made) {
       rep_.Add(file_, path, cs.type, "unknown component type " + Quote(cs.type), cs.from);
@@ -1016,7 +1016,7 @@ SceneLoadResult LoadText(Scene& scene, const std::string& text, const std::strin
   if (auto it = doc->find("include"); it != doc->end()) Includes(*it, file, dir, lib, rep, seen, 0);
   if (auto it = doc->find("templates"); it != doc->end()) AddTemplates(*it, file, lib, rep);
 
-  std::vector<NodeSpec> roots;
+  std::vector<NodePlan> roots;
   bool overflowed = false;
   auto objects = doc->find("objects");
   if (objects == doc->end() || !objects->is_array()) {
@@ -1107,6 +1107,7 @@ void InstallSceneFolder(const std::string& scenesDir) {
   });
 }
 
+// Declared with Instantiate; it lives here because the loader owns the templates and their builder.
 GameObject* InstantiateTemplate(Scene& scene, const std::string& templateName, GameObject* parent) {
   const Library& lib = Kept();
   const std::string file = lib.file.empty() ? std::string("(no scene file loaded)") : lib.file;
@@ -1117,12 +1118,12 @@ GameObject* InstantiateTemplate(Scene& scene, const std::string& templateName, G
   Report rep;
   Expander ex(lib, rep);
   Json node = Json::object({{"template", templateName}});
-  std::optional<NodeSpec> spec = ex.Node(node, parent ? parent->Path() : "", "template " + Quote(templateName), "");
+  std::optional<NodePlan> plan = ex.Node(node, parent ? parent->Path() : "", "template " + Quote(templateName), "");
   GameObject* made = nullptr;
-  if (spec) {
+  if (plan) {
     scene.BeginBatch();
     Builder b(scene, file, rep);
-    made = b.Build(*spec, parent);
+    made = b.Build(*plan, parent);
     b.ResolveReferences();
     if (rep.total() > 0) {
       b.Undo();

@@ -292,20 +292,25 @@ void Interactable::InteractedWith() {
   // Stage 2: straight down.
   if (!isCheckDownwards) { DetectNearestGround(false); return; }
   auto hits = Physics2D::RaycastAll(release, Vec2{0, -1});
-  if (hits.empty()) { ResetMe(); return; }
+  if (hits.empty()) { SpringBack(); return; }
   std::vector<Collider2D*> below;
   below.reserve(hits.size());
   for (auto& h : hits) below.push_back(h.collider);
   if (DetectOnlyGroundWithinNothing) {
     for (Collider2D* c : below)
       if (IsGround(c)) { DetectNearestGround(false); return; }
-    ResetMe();
+    SpringBack();
     return;
   }
   bool ground = false;
   if (WalkColliders(below, Reach::Below, &ground)) return;
   if (ground) DetectNearestGround(false);
-  else ResetMe();
+  else SpringBack();
+}
+
+void Interactable::SpringBack() {
+  if (springBackSound) SoundManager::Effect(springBackSound);
+  ResetMe();
 }
 
 void Interactable::PutOnPoint(PlacingObjectData* A, GameObject* P, Reach reach) {
@@ -405,6 +410,7 @@ void Interactable::DetectNearestGround(bool onGround) {
     if (!self) return;
     self->isOnGround = true;
     self->ChangeMySortingOrderAccordingToWorld();
+    if (self->landingSound) SoundManager::Effect(self->landingSound);
   });
 }
 
@@ -420,4 +426,6 @@ void Interactable::Describe(Fields& f) {
   f.Field("DetectOnlyGroundWithinSomething", DetectOnlyGroundWithinSomething);
   f.Field("DetectOnlyGroundWithinNothing", DetectOnlyGroundWithinNothing);
   f.Field("isOnGround", isOnGround);
+  f.Field("landingSound", landingSound);
+  f.Field("springBackSound", springBackSound);
 }

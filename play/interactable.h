@@ -42,6 +42,10 @@ class Interactable : public sp::Component {
   float screenHeightFromCenter = 540;
   sp::Event<> OnTouchDown;
   sp::Event<> OnTouchEnded;
+  // Heard when a released object lands on the floor, and when it springs back to its start
+  // because nothing took it (scene configuration; either may be left empty).
+  const sp::AudioClip* landingSound = nullptr;
+  const sp::AudioClip* springBackSound = nullptr;
 
   // Where a released object goes. Characters, clothes and attachers replace it.
   virtual void InteractedWith();
@@ -79,6 +83,7 @@ class Interactable : public sp::Component {
   void SettleOnPoint(PlacingObjectData* area, sp::GameObject* point);
   void SettleInArea(PlacingObjectData* area);
   void PlayAnimation(sp::GameObject* on, const std::string& clip);
+  void SpringBack();
 };
 
 bool IsGround(const sp::Collider2D* c);

@@ -164,7 +164,7 @@ TEST_F(PhysicsTest, OverlapCircleTestsTheShapeNotItsBoundingBox) {
   EXPECT_TRUE(sp::Physics2D::OverlapPointAll({0, -3}).empty());
 }
 
-TEST_F(PhysicsTest, QueriesSeeObjectsMovedByCodeWithoutAStep) {
+TEST_F(PhysicsTest, QueriesSeeObjectsMovedByCodeAndEditedShapes) {
   auto* box = Add("box", {0, 0});
   sp::GameObject* holder = scene.CreateObject("holder");
   auto* child = Add<sp::CircleCollider2D>("child", {0, 0}, 0, holder);
@@ -178,16 +178,20 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedByCodeWithoutAStep) {
   EXPECT_EQ(Names(sp::Physics2D::OverlapPointAll({-10, 2})), (Strings{"child"}));
   EXPECT_EQ(sp::Physics2D::Raycast({10, 5}, {0, -1}).collider, box);
 
-  // Field edits take effect at the next query too.
+  // Shape edits: at once with Refresh, at the next step, or when the object moves.
   box->size = {4, 1};
-  child->radius = 2;
+  box->Refresh();
   EXPECT_EQ(Names(sp::Physics2D::OverlapPointAll({11.9f, 0})), (Strings{"box"}));
+  child->radius = 2;
+  world.Step(kStep);
   EXPECT_EQ(Names(sp::Physics2D::OverlapPointAll({-10, 3.9f})), (Strings{"child"}));
+  child->radius = 0.5f;
+  holder->SetPosition({-20, 0});
+  EXPECT_TRUE(sp::Physics2D::OverlapPointAll({-20, 3.9f}).empty());
   box->offset = {0, 5};
-  EXPECT_TRUE(sp::Physics2D::OverlapPointAll({11.9f, 0}).empty());
-  EXPECT_EQ(Names(sp::Physics2D::OverlapPointAll({11.9f, 5})), (Strings{"box"}));
-  EXPECT_TRUE(box->OverlapPoint({11.9f, 5}));
+  EXPECT_TRUE(box->OverlapPoint({11.9f, 5})) << "a collider's own test looks at its fields";
   EXPECT_FALSE(box->OverlapPoint({11.9f, 0}));
+  EXPECT_EQ(Names(sp::Physics2D::OverlapPointAll({11.9f, 5})), (Strings{"box"}));
 }
 
 TEST_F(PhysicsTest, BoxesFollowScaleAndRotation) {
@@ -465,6 +469,7 @@ TEST_F(PhysicsTest, UnusableShapesAreLoggedAndLeftOut) {
   auto* flat = scene.FindByName("flatBox")->GetComponent<sp::BoxCollider2D>();
   flat->size = {1, 1};
   scene.FindByName("nanPlace")->SetPosition({0, 0});
+  world.Step(kStep);
   EXPECT_EQ(Names(sp::Physics2D::OverlapCircleAll({0, 0}, 5)), (Strings{"flatBox", "nanPlace"}));
 
   // A self-crossing outline still covers its loops.

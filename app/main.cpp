@@ -1,0 +1,124 @@
+// School Play: sets up the services, opens the first scene in a window (or headless) and runs.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "platform/analytics.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene_dump.h"
+#include "platform/scene_file.h"
+#include "platform/sdl/sdl_app.h"
+#include "platform/time.h"
+#include "play/register.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kFirstScene = "4. Bedroom Scene";
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/schoolplay";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/schoolplay";
+  return "schoolplay-data";
+}
+
+std::string FindAssets(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+  for (const fs::path& c : {fs::path(SP_ASSET_DIR), exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+    if (fs::exists(c / "scenes", ec)) return c.string();
+  return SP_ASSET_DIR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OptionsResult parsed = ParseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "schoolplay: %s\n%s", parsed.error.c_str(), UsageText());
+    return 2;
+  }
+  const Options& opt = parsed.options;
+  if (opt.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+
+  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) sp::Log("Data folder " + dataDir + " cannot be created (" + ec.message() + "); nothing will be kept");
+
+  ScriptParseResult script;
+  if (!opt.script.empty()) {
+    script = LoadScript(opt.script);
+    if (!script.ok()) {
+      std::fprintf(stderr, "schoolplay: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
+
+  if (opt.seed) sp::Random::Seed(*opt.seed);
+  sp::System::SetNetworkReachable(!opt.offline);
+  sp::Assets::SetRoot(FindAssets(argv[0]));
+  sp::SetPrefs(sp::PrefStore::Open(dataDir + "/prefs.db"));
+  sp::SetAnalytics(sp::LocalAnalyticsLog::Open(dataDir + "/analytics.db"));
+  sp::RegisterPlatformComponents();
+  RegisterPlayComponents();
+  sp::InstallSceneFolder(sp::Assets::Root() + "/scenes");
+
+  sp::AppOptions appOpt;
+  appOpt.headless = opt.headless;
+  sp::SdlApp app(appOpt);
+  if (!app.ok()) {
+    std::fprintf(stderr, "schoolplay: nothing to draw to (no window and no off-screen picture)\n");
+    return 1;
+  }
+  sp::Engine engine;
+  engine.SetRenderer(&app.renderer());
+
+  std::string first = opt.scene.empty() ? kFirstScene : opt.scene;
+  if (!sp::SceneManager::LoadScene(first)) {
+    std::fprintf(stderr, "schoolplay: there is no scene named '%s'\n", first.c_str());
+    return 1;
+  }
+  engine.ApplySceneChange();
+  if (sp::SceneManager::activeSceneName() != first) {
+    std::fprintf(stderr, "schoolplay: the scene '%s' could not be opened (see the lines above)\n", first.c_str());
+    return 1;
+  }
+
+  auto dump = [&](const std::string& file) {
+    if (!sp::DumpSceneToFile(engine.scene(), file)) sp::Log("Dump: cannot write " + file);
+  };
+  ScriptPlayer player(script.events, {
+                                         [&](const std::string& f) { sp::SaveScreenshot(app, engine, f); },
+                                         dump,
+                                         [] { sp::System::Quit(); },
+                                     });
+
+  sp::RunOptions run;
+  run.fixedStep = opt.fixedStep;
+  run.frames = opt.frames;
+  // A headless run with nothing to stop it gets a short, settled look at the scene.
+  if (run.frames < 0 && opt.headless && opt.script.empty()) run.frames = 90;
+  double scriptEnd = player.endTime() + 1.0;  // let the last drop and its moves settle
+  run.beforeFrame = [&](int) { player.Advance(sp::Time::unscaledTime()); };
+  run.afterFrame = [&](int) {
+    if (!opt.script.empty() && opt.frames < 0 && player.finished() && sp::Time::unscaledTime() >= scriptEnd)
+      sp::System::Quit();
+  };
+  run.screenshot = opt.screenshot;
+  sp::RunLoop(app, engine, run);
+  if (!opt.dump.empty()) dump(opt.dump);
+  return 0;
+}

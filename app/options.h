@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+  std::string scene;
+  bool headless = false;
+  std::string script;
+  std::string screenshot;
+  int frames = -1;
+  bool fixedStep = false;
+  std::optional<uint64_t> seed;
+  std::string dataDir;
+  bool offline = false;
+  std::string dump;
+  bool help = false;
+};
+
+struct OptionsResult {
+  Options options;
+  std::string error;  // names the argument that was wrong
+};
+
+OptionsResult ParseOptions(int argc, const char* const* argv);
+const char* UsageText();

@@ -1,0 +1,116 @@
+// The Bedroom as shipped, run in-process: what a child does with a finger ends where it should.
+#include <gtest/gtest.h>
+
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/scene_file.h"
+#include "play/camera_controller.h"
+#include "play/game_manager.h"
+#include "play/interactable.h"
+#include "play/item_mover.h"
+#include "play/placing_object_data.h"
+#include "play/register.h"
+
+using namespace sp;
+
+class BedroomTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  void SetUp() override {
+    GameManager::ResetDefaults();
+    ItemMover::selectedItem = nullptr;
+    CameraController::stop = false;
+    Screen::SetSize(1920, 1080);
+    RegisterPlatformComponents();
+    RegisterPlayComponents();
+    Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+    auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/4. Bedroom Scene.json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    engine.RunFrames(2);
+  }
+  GameObject* Find(const std::string& path) { return engine.scene().FindPath(path); }
+  Vec2 ScreenOf(Vec3 world) { return Camera::main()->WorldToScreenPoint(world).xy(); }
+  // Drags from an object's centre to a world point, then waits for everything to settle.
+  void DragTo(GameObject* o, Vec3 to) {
+    Vec3 from = o->position();
+    InputFeed::PointerDown(ScreenOf(from));
+    engine.Frame(1.0f / 60);
+    for (int i = 1; i <= 12; ++i) {
+      InputFeed::PointerMove(ScreenOf(Lerp(from, to, i / 12.0f)));
+      engine.Frame(1.0f / 60);
+    }
+    InputFeed::PointerUp();
+    engine.RunSeconds(0.9f);
+  }
+};
+
+TEST_F(BedroomTest, IsAFurnishedRoomWiderThanTheScreen) {
+  auto items = engine.scene().FindAll<Interactable>();
+  EXPECT_GE(items.size(), 20u);
+  auto* bg = Find("/Room/Background");
+  ASSERT_TRUE(bg);
+  EXPECT_NEAR(bg->GetComponent<SpriteRenderer>()->bounds().size().x / 19.2f, 2.5f, 0.01f);
+  for (auto* it : items) {
+    EXPECT_TRUE(it->tappingSound) << it->gameObject()->Path();
+    EXPECT_FALSE(it->arrayOfObjectPlacedSounds.empty()) << it->gameObject()->Path();
+    EXPECT_FALSE(it->arrayOfAreasToCollideWith.empty()) << it->gameObject()->Path();
+  }
+}
+
+TEST_F(BedroomTest, BookGoesFromTheShelfOntoTheDeskAndBack) {
+  auto* book = Find("/Room/Bookshelf/Shelf1/Slot1/BookRed");
+  ASSERT_TRUE(book);
+  auto* desk = Find("/Room/Desk/DeskTop");
+  DragTo(book, desk->position() + Vec3{0.2f, 0, 0});
+  EXPECT_EQ(book->parent(), Find("/Room/Desk/DeskTop/Spot2"));
+  auto* shelf = Find("/Room/Bookshelf/Shelf2");
+  DragTo(book, shelf->position() + Vec3{1.2f, 0, 0});
+  EXPECT_EQ(book->parent(), Find("/Room/Bookshelf/Shelf2/Slot4"));
+  EXPECT_EQ(book->GetComponent<SpriteRenderer>()->sortingLayerName, "Default");
+}
+
+TEST_F(BedroomTest, ToyDroppedInTheBasketStaysInsideDrawnBetweenItsBackAndFront) {
+  auto* duck = Find("/Room/RubberDuck");
+  auto* inside = Find("/Room/ToyBasket/Inside");
+  ASSERT_TRUE(duck && inside);
+  DragTo(duck, inside->position());
+  EXPECT_EQ(duck->parent(), inside);
+  int order = duck->GetComponent<SpriteRenderer>()->sortingOrder;
+  EXPECT_GT(order, Find("/Room/ToyBasket")->GetComponent<SpriteRenderer>()->sortingOrder);
+  EXPECT_LT(order, Find("/Room/ToyBasket/Front")->GetComponent<SpriteRenderer>()->sortingOrder);
+}
+
+TEST_F(BedroomTest, ToyLetGoInMidAirFallsToTheFloorAndTheHatchGivesThingsBack) {
+  auto* ball = Find("/Room/Ball");
+  Camera::main()->gameObject()->SetPosition({-14, 0, -10});
+  DragTo(ball, {-14.5f, 2.5f, 0});
+  EXPECT_NEAR(ball->position().y, Find("/Room/FloorBack")->position().y, 1e-3);
+  EXPECT_TRUE(ball->GetComponent<Interactable>()->isOnGround);
+
+  Camera::main()->gameObject()->SetPosition({4, 0, -10});
+  auto* car = Find("/Room/ToyCar");
+  Vec3 start = car->position();
+  car->SetPosition({2.6f, -4.6f, 0});  // bring it into view first, as a child would
+  car->GetComponent<Interactable>()->originalPosition = start;
+  DragTo(car, Find("/Room/Hatch/Chute")->position());
+  EXPECT_NEAR(car->position().x, start.x, 1e-3) << "the hatch sends it back to where it started";
+}
+
+TEST_F(BedroomTest, SlidingOnEmptyFloorPansTheRoomWithinItsWalls) {
+  auto* cam = Camera::main()->gameObject();
+  float x0 = cam->position().x;
+  InputFeed::PointerDown({1500, 560});  // empty wall
+  engine.Frame(1.0f / 60);
+  InputFeed::PointerMove({900, 560});
+  engine.Frame(1.0f / 60);
+  EXPECT_NEAR(cam->position().x, x0 + 6.0f, 1e-3);
+  InputFeed::PointerMove({-90000, 560});
+  engine.Frame(1.0f / 60);
+  EXPECT_NEAR(cam->position().x, 24 - 9.6f, 1e-3);
+  InputFeed::PointerUp();
+  engine.Frame(1.0f / 60);
+}
