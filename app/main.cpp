@@ -33,6 +33,7 @@ std::string DefaultDataDir() {
 
 std::string FindAssets(const char* argv0) {
   std::error_code ec;
+  if (const char* env = std::getenv("SCHOOLPLAY_ASSETS"); env && *env) return env;
   fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
   for (const fs::path& c : {fs::path(SP_ASSET_DIR), exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
     if (fs::exists(c / "scenes", ec)) return c.string();
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
 
   sp::RunOptions run;
   run.fixedStep = opt.fixedStep;
+  // Headless frames are drawn only when a picture is asked for: software drawing is the slow part.
+  run.draw = !app.headless();
   run.frames = opt.frames;
   // A headless run with nothing to stop it gets a short, settled look at the scene.
   if (run.frames < 0 && opt.headless && opt.script.empty()) run.frames = 90;

@@ -68,7 +68,7 @@ struct PhysicsRoom {
 
 // One release: the object is put where the finger let go, then the drop resolution asks for the
 // colliders around it and for everything straight below it.
-void BM_DropQueries(benchmark::State& state) {
+void BM_PhysicsDropQueries(benchmark::State& state) {
   PhysicsRoom room(static_cast<int>(state.range(0)), 0);
   size_t i = 0;
   size_t found = 0;
@@ -83,17 +83,17 @@ void BM_DropQueries(benchmark::State& state) {
   }
   state.counters["hits/drop"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_DropQueries)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsDropQueries)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // What every query pays before it looks, when nothing has moved.
-void BM_SyncUnchanged(benchmark::State& state) {
+void BM_PhysicsSyncUnchanged(benchmark::State& state) {
   PhysicsRoom room(static_cast<int>(state.range(0)), 0);
   for (auto _ : state) room.world.SyncTransforms();
 }
-BENCHMARK(BM_SyncUnchanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsSyncUnchanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A fixed step with the dragged object moving under the finger and a few bodies falling and resting.
-void BM_Step(benchmark::State& state) {
+void BM_PhysicsStep(benchmark::State& state) {
   PhysicsRoom room(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   size_t i = 0;
   for (auto _ : state) {
@@ -101,6 +101,6 @@ void BM_Step(benchmark::State& state) {
     room.world.Step(0.02f);
   }
 }
-BENCHMARK(BM_Step)->Args({300, 10})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Args({300, 10})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -612,6 +612,7 @@ struct PhysicsWorldImpl {
       const Pose pose = WorldPose(o);
       b.poseOk = Finite(pose);
       if (b.poseOk) {
+        WakeTouching(body);
         body->SetTransform(ToB2(pose.pos), pose.angle);
         body->SetAwake(true);
         b.agreedPos = body->GetPosition();
@@ -705,15 +706,23 @@ struct PhysicsWorldImpl {
         def.angle = objPose.angle;
         p.ownBody = world.CreateBody(&def);
       } else if (moved) {
+        WakeTouching(p.ownBody);
         p.ownBody->SetTransform(ToB2(objPose.pos), objPose.angle);
       }
     }
     if (p.dirtyShape) Build(p, fixturePose);
   }
 
+  // Box2D leaves a sleeping body asleep when what it rests on moves or vanishes; it would hang in
+  // the air.
+  static void WakeTouching(b2Body* body) {
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  }
+
   void DestroyFixtures(ColliderProxy& p) {
     if (p.fixtures.empty()) return;
     b2Body* body = p.rb ? p.rb->body : p.ownBody;
+    WakeTouching(body);
     for (b2Fixture* f : p.fixtures) body->DestroyFixture(f);
     p.fixtures.clear();
     if (p.rb) p.rb->massDirty = true;
@@ -1407,12 +1416,19 @@ void Physics2D::SyncTransforms() {
   if (auto* w = PhysicsWorldImpl::Of(g_current)) w->SyncAll(false);
 }
 
+namespace {
+template <class T>
+void Register() {
+  ComponentRegistry::Register(T::StaticTypeName(), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+}
+}  // namespace
+
 void RegisterPhysicsComponents() {
-  static RegisterComponent<BoxCollider2D> box("BoxCollider2D");
-  static RegisterComponent<CircleCollider2D> circle("CircleCollider2D");
-  static RegisterComponent<PolygonCollider2D> polygon("PolygonCollider2D");
-  static RegisterComponent<EdgeCollider2D> edge("EdgeCollider2D");
-  static RegisterComponent<Rigidbody2D> body("Rigidbody2D");
+  Register<BoxCollider2D>();
+  Register<CircleCollider2D>();
+  Register<PolygonCollider2D>();
+  Register<EdgeCollider2D>();
+  Register<Rigidbody2D>();
 }
 
 }  // namespace sp

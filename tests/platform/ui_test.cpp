@@ -321,7 +321,7 @@ TEST_F(UiTest, ScrollAreaDragMovesContentAndCancelsTheClick) {
   Button* b = MakeButton("Item", content->gameObject());
   b->GetComponent<RectTransform>()->anchorMin = {0, 0.5f};
   b->GetComponent<RectTransform>()->anchorMax = {0, 0.5f};
-  b->GetComponent<RectTransform>()->anchoredPosition = {150, 0};  // x 860..1060 on screen
+  b->GetComponent<RectTransform>()->anchoredPosition = {150, 0};  // x 810..1010 on screen
   engine.Frame(kDt);
 
   InputFeed::PointerDown({960, 540});

@@ -1,0 +1,61 @@
+// The real program, headless: scripted touches in the Bedroom, and clear refusals of bad input.
+#include "tests/e2e/game_run.h"
+
+TEST(BedroomRun, ScriptedDragPutsTheBookOnTheDesk) {
+  GameRunner g;
+  // The camera starts at x = -4: the red book stands at (780, 407), the desk's middle spot at
+  // (1460, 496) in reference pixels.
+  g.WriteFile("drag.txt",
+              "# pick the red book off the shelf and put it on the desk\n"
+              "0.5 drag 780 407 1460 496 0.6\n"
+              "2.0 dump " + g.Path("mid.json") + "\n");
+  GameRun r = g.Run("--script " + g.Path("drag.txt") + " --dump " + g.Path("end.json") + " --screenshot " +
+                    g.Path("end.png"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto dump = g.ReadJson("end.json");
+  EXPECT_EQ(dump["scene"], "4. Bedroom Scene");
+  auto book = FindObject(dump, "BookRed");
+  ASSERT_FALSE(book.is_null());
+  EXPECT_EQ(book["parent"], "/Room/Desk/DeskTop/Spot2");
+  EXPECT_EQ(book["sorting"]["layer"], "Default");
+  EXPECT_TRUE(std::filesystem::exists(g.Path("mid.json")));
+  EXPECT_GT(std::filesystem::file_size(g.Path("end.png")), 10000u);
+}
+
+TEST(BedroomRun, BadInputIsRefusedWithAMessageNamingIt) {
+  GameRunner g;
+  struct Case {
+    std::string args, expect;
+    int code;
+  };
+  g.WriteFile("bad.txt", "0.5 tap 100 100\n1.0 jump 3 4\n");
+  const std::vector<Case> cases = {
+      {"--scene 'No Such Scene'", "no scene named 'No Such Scene'", 1},
+      {"--frames lots", "--frames takes a whole number", 2},
+      {"--bogus", "unknown argument '--bogus'", 2},
+      {"--script " + g.Path("bad.txt"), "bad.txt:2: unknown event 'jump'", 2},
+      {"--script " + g.Path("missing.txt"), "cannot read the script file", 2},
+  };
+  for (auto& c : cases) {
+    GameRun r = g.Run(c.args);
+    EXPECT_EQ(r.exitCode, c.code) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST(BedroomRun, BrokenSceneFileGivesAClearErrorAndNoCrash) {
+  GameRunner g;
+  namespace fs = std::filesystem;
+  std::string built = std::string(SP_APP_BINARY);
+  fs::path assets = fs::path(built).parent_path().parent_path() / "assets";
+  fs::create_directories(g.Path("assets/scenes"));
+  for (const char* sub : {"art", "sounds", "fonts"}) fs::create_directory_symlink(assets / sub, g.Path(std::string("assets/") + sub));
+  g.WriteFile("assets/scenes/4. Bedroom Scene.json",
+              R"({"scene": "4. Bedroom Scene", "objects": [{"name": "Room", "components": [{"type": "Interactable", "isAllowToDrag": 3}]}]})");
+  setenv("SCHOOLPLAY_ASSETS", g.Path("assets").c_str(), 1);
+  GameRun r = g.Run("--frames 5");
+  unsetenv("SCHOOLPLAY_ASSETS");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("/Room: Interactable.isAllowToDrag"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("could not be opened"), std::string::npos) << r.output;
+}
