@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  sp::System::SetPersistentDataPath(dataDir);
   if (opt.seed) sp::Random::Seed(*opt.seed);
   sp::System::SetNetworkReachable(!opt.offline);
   sp::Assets::SetRoot(FindAssets(argv[0]));

@@ -41,7 +41,8 @@ struct PhysicsRoom {
         case 0: o->AddComponent<sp::BoxCollider2D>()->size = {s, s}; break;
         case 1: o->AddComponent<sp::CircleCollider2D>()->radius = s / 2; break;
         case 2:
-          o->AddComponent<sp::PolygonCollider2D>()->points = {{0, 0}, {s, 0}, {s, s / 3}, {s / 3, s / 3}, {s / 3, s}, {0, s}};
+          o->AddComponent<sp::PolygonCollider2D>()->points = {{0, 0},         {s, 0},     {s, s / 3},
+                                                               {s / 3, s / 3}, {s / 3, s}, {0, s}};
           break;
         default: {
           auto* area = o->AddComponent<sp::BoxCollider2D>();

@@ -34,6 +34,7 @@ SceneState& SS() {
 }
 
 struct SystemState {
+  std::string dataPath = ".";
   bool reachable = true;
   bool quit = false;
   bool awake = false;
@@ -217,6 +218,8 @@ bool System::quitRequested() { return Sys().quit; }
 void System::Vibrate() { if (Sys().vibrate) Sys().vibrate(); }
 void System::SetVibrateHandler(std::function<void()> fn) { Sys().vibrate = std::move(fn); }
 void System::SetKeepScreenAwake(bool on) { Sys().awake = on; }
+const std::string& System::persistentDataPath() { return Sys().dataPath; }
+void System::SetPersistentDataPath(const std::string& dir) { Sys().dataPath = dir.empty() ? "." : dir; }
 void System::Reset() {
   Sys().quit = false;
   Sys().reachable = true;

@@ -44,6 +44,9 @@ class System {
   static void Vibrate();
   static void SetVibrateHandler(std::function<void()> fn);
   static void SetKeepScreenAwake(bool on);
+  // The application's persistent data folder (room files, preferences, logs).
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(const std::string& dir);
   static void Reset();
 };
 

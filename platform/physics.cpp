@@ -9,6 +9,7 @@
 #include <map>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -33,6 +34,8 @@ constexpr size_t kMaxOutlinePoints = 1000;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr float kDefaultFriction = 0.4f;
+constexpr const char* kBadBodyPose =
+    "has a position or rotation that is not a finite number; it is left out of the world";
 
 Vec2 g_gravity{0, -9.81f};
 PhysicsWorld* g_current = nullptr;
@@ -221,7 +224,9 @@ std::vector<std::vector<int>> Triangulate(const std::vector<Vec2>& pts, bool& ro
 
 // Hertel-Mehlhorn: drop diagonals while the joined piece stays convex and small enough.
 std::vector<std::vector<int>> MergePieces(const std::vector<Vec2>& pts, std::vector<std::vector<int>> pieces) {
-  auto key = [](int u, int v) { return (static_cast<uint64_t>(static_cast<uint32_t>(u)) << 32) | static_cast<uint32_t>(v); };
+  auto key = [](int u, int v) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(u)) << 32) | static_cast<uint32_t>(v);
+  };
   std::unordered_map<uint64_t, size_t> owner;
   for (size_t i = 0; i < pieces.size(); ++i)
     for (size_t e = 0; e < pieces[i].size(); ++e) owner[key(pieces[i][e], pieces[i][(e + 1) % pieces[i].size()])] = i;
@@ -346,6 +351,7 @@ struct BodyProxy {
   bool restoreVelocity = false;
   b2Vec2 savedVelocity{0, 0};
   std::string problem;
+  std::string massProblem;
 };
 
 struct ColliderProxy {
@@ -365,6 +371,7 @@ struct ColliderProxy {
   float builtRadius = 0;
   std::vector<Vec2> builtPoints;
   bool piecesValid = false;
+  std::vector<Vec2> piecesFrom;  // the outline `pieces` were cut from
   std::vector<Piece> pieces;
   std::string piecesProblem;
   Pose builtPose;
@@ -384,9 +391,8 @@ struct Pair {
 enum class CallbackKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
 struct PhysicsWorldImpl {
-  explicit PhysicsWorldImpl(PhysicsWorld* o) : owner(o), world(ToB2(g_gravity)) {}
+  PhysicsWorldImpl() : world(ToB2(g_gravity)) {}
 
-  PhysicsWorld* owner;
   b2World world;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   // What a sync reads for every collider, kept together and in step with `colliders`: with
@@ -500,7 +506,7 @@ struct PhysicsWorldImpl {
     b->seenVersion = o->transformVersion();
     b->agreedPos = b->body->GetPosition();
     b->agreedAngle = b->body->GetAngle();
-    if (!b->poseOk) Report(*b, "has a position or rotation that is not a finite number");
+    if (!b->poseOk) Report(*b, b->problem, kBadBodyPose);
     rb->proxy_ = b.get();
     bodies.push_back(std::move(b));
     // Colliders below may now belong to this body rather than to their own or an outer one.
@@ -523,6 +529,7 @@ struct PhysicsWorldImpl {
       p->dirtyShape = true;
       Nudge(*p);
     }
+    WakeTouching(b->body);
     world.DestroyBody(b->body);
     rb->proxy_ = nullptr;
     const size_t i = b->index;
@@ -546,9 +553,10 @@ struct PhysicsWorldImpl {
     if (!problem.empty())
       Log("physics: " + std::string(p.col->TypeName()) + " on '" + p.col->gameObject()->Path() + "' " + problem);
   }
-  static void Report(BodyProxy& b, const std::string& problem) {
-    if (problem == b.problem) return;
-    b.problem = problem;
+  // Each kind of trouble has its own slot, so that one going away does not bring another back.
+  static void Report(BodyProxy& b, std::string& slot, const std::string& problem) {
+    if (problem == slot) return;
+    slot = problem;
     if (!problem.empty()) Log("physics: Rigidbody2D on '" + b.rb->gameObject()->Path() + "' " + problem);
   }
 
@@ -619,10 +627,10 @@ struct PhysicsWorldImpl {
         b.agreedAngle = body->GetAngle();
       }
     }
-    if (!b.poseOk) problem = "has a position or rotation that is not a finite number; it is left out of the world";
+    if (!b.poseOk) problem = kBadBodyPose;
     const bool enabled = rb->simulated && b.poseOk;
     if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
-    Report(b, problem);
+    Report(b, b.problem, problem);
   }
 
   void UpdateMass(BodyProxy& b) {
@@ -631,11 +639,13 @@ struct PhysicsWorldImpl {
     b2Body* body = b.body;
     if (body->GetType() != b2_dynamicBody) return;
     float m = b.rb->mass;
+    std::string problem;
     if (!(m >= 1.0e-4f) || !Finite(m)) {
       const float fallback = Finite(m) ? 1.0e-4f : 1.0f;
-      Report(b, "has mass " + Num(m) + "; using " + Num(fallback));
+      problem = "has mass " + Num(m) + "; using " + Num(fallback);
       m = fallback;
     }
+    Report(b, b.massProblem, problem);
     // Box2D derives mass from density; keep its centre and its spread of inertia, rescaled.
     body->ResetMassData();
     b2MassData md;
@@ -802,8 +812,9 @@ struct PhysicsWorldImpl {
       }
       case Collider2D::Kind::Polygon: {
         const auto& points = static_cast<PolygonCollider2D*>(c)->points;
-        if (!p.piecesValid || !SameBits(points, p.builtPoints)) {
+        if (!p.piecesValid || !SameBits(points, p.piecesFrom)) {
           p.pieces = Decompose(points, p.piecesProblem);
+          p.piecesFrom = points;
           p.piecesValid = true;
         }
         p.builtPoints = points;
@@ -860,7 +871,7 @@ struct PhysicsWorldImpl {
   template <class Fn>
   void Query(const b2AABB& box, Fn&& fn) const {
     struct QueryCb : b2QueryCallback {
-      Fn* fn;
+      std::remove_reference_t<Fn>* fn;
       bool ReportFixture(b2Fixture* f) override { return (*fn)(f); }
     } cb;
     cb.fn = &fn;
@@ -1170,12 +1181,14 @@ Bounds Collider2D::bounds() const {
   switch (kind_) {
     case Kind::Box: {
       const Vec2 h = static_cast<const BoxCollider2D*>(this)->size * 0.5f;
-      for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) pts.push_back(Apply(pose, c + offset));
+      for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+        pts.push_back(Apply(pose, c + offset));
       break;
     }
     case Kind::Circle:
       pts.push_back(Apply(pose, offset));
-      pad = static_cast<const CircleCollider2D*>(this)->radius * std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y));
+      pad = static_cast<const CircleCollider2D*>(this)->radius *
+            std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y));
       break;
     case Kind::Polygon:
       for (Vec2 v : static_cast<const PolygonCollider2D*>(this)->points) pts.push_back(Apply(pose, v + offset));
@@ -1301,7 +1314,7 @@ Vec2 Rigidbody2D::position() const {
 // ---------------------------------------------------------------------------------------------
 // PhysicsWorld
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   if (g_current == this) g_current = nullptr;
@@ -1419,7 +1432,8 @@ void Physics2D::SyncTransforms() {
 namespace {
 template <class T>
 void Register() {
-  ComponentRegistry::Register(T::StaticTypeName(), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+  ComponentRegistry::Register(T::StaticTypeName(),
+                              []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
 }
 }  // namespace
 

@@ -11,8 +11,11 @@
 #include "play/sort_order_manager.h"
 #include "play/sound_manager.h"
 
+void RegisterPropComponents();
+
 void RegisterPlayComponents() {
   using sp::RegisterComponent;
+  RegisterPropComponents();
   RegisterComponent<GameManager>("GameManager");
   RegisterComponent<SoundManager>("SoundManager");
   RegisterComponent<MainScript>("MainScript");

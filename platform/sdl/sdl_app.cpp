@@ -86,7 +86,7 @@ struct SdlApp::Impl {
 
   // Window coordinates to screen pixels with the lower-left origin.
   Vec2 ToScreen(int x, int y) const {
-    int ww = 1, wh = 1;
+    int ww = Screen::width(), wh = Screen::height();  // headless: the picture is the window
     if (window) SDL_GetWindowSize(window, &ww, &wh);
     float kx = static_cast<float>(Screen::width()) / static_cast<float>(ww > 0 ? ww : 1);
     float ky = static_cast<float>(Screen::height()) / static_cast<float>(wh > 0 ? wh : 1);
@@ -265,6 +265,42 @@ void SdlApp::Present() {
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     m.lastPresent = SDL_GetPerformanceCounter();
   }
+}
+
+void SdlApp::PushEvent(OsEvent kind, float x, float y, long long finger) {
+  SDL_Event e;
+  SDL_zero(e);
+  switch (kind) {
+    case OsEvent::MouseDown:
+    case OsEvent::MouseUp:
+    case OsEvent::RightMouseDown:
+      e.type = kind == OsEvent::MouseUp ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+      e.button.button = kind == OsEvent::RightMouseDown ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+      e.button.x = static_cast<Sint32>(x);
+      e.button.y = static_cast<Sint32>(y);
+      break;
+    case OsEvent::MouseMove:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = static_cast<Sint32>(x);
+      e.motion.y = static_cast<Sint32>(y);
+      break;
+    case OsEvent::FingerDown:
+    case OsEvent::FingerMove:
+    case OsEvent::FingerUp:
+      e.type = kind == OsEvent::FingerDown ? SDL_FINGERDOWN : kind == OsEvent::FingerMove ? SDL_FINGERMOTION : SDL_FINGERUP;
+      e.tfinger.fingerId = finger;
+      e.tfinger.x = x;
+      e.tfinger.y = y;
+      break;
+    case OsEvent::BackKey:
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+      break;
+    case OsEvent::Quit:
+      e.type = SDL_QUIT;
+      break;
+  }
+  if (SDL_PushEvent(&e) < 0) Log(std::string("App: cannot queue an event: ") + SDL_GetError());
 }
 
 int RunLoop(SdlApp& app, Engine& engine, const RunOptions& opt) {

@@ -37,6 +37,11 @@ class SdlApp {
   void PollEvents();
   void Present();
 
+  // Queues an event as the system would send it, for tests and tools: x, y in window pixels
+  // (top-left origin) for the mouse, 0..1 of the window for fingers; finger is the system's id.
+  enum class OsEvent { MouseDown, MouseMove, MouseUp, RightMouseDown, FingerDown, FingerMove, FingerUp, BackKey, Quit };
+  void PushEvent(OsEvent e, float x = 0, float y = 0, long long finger = 0);
+
   struct Impl;
 
  private:

@@ -88,6 +88,31 @@ SDL_Rect RectAround(const SDL_FPoint* p, size_t n) {
 
 std::string FontFile(bool bold) { return bold ? "ComicNeue-Bold.otf" : "ComicNeue-Regular.otf"; }
 
+// Textures without a single see-through pixel are copied without blending, which is much faster
+// in software (room backgrounds fill the screen).
+int kOpaqueMark = 0;
+bool IsOpaque(SDL_Texture* t) { return t && SDL_GetTextureUserData(t) == &kOpaqueMark; }
+
+bool OpaquePixels(const SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  if (f->BytesPerPixel != 4) return false;
+  if (f->Amask == 0) return f->palette == nullptr;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) return false;
+  }
+  return true;
+}
+
+// One cell of a grid that lands on the screen as an upright, unmirrored rectangle: a plain copy,
+// the fast path of software drawing. (Turned or mirrored copies are slower there than triangles.)
+struct Cell {
+  SDL_FRect dst;
+  float u0, v0, u1, v1;
+  SDL_Color color;
+};
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -120,6 +145,7 @@ struct SdlRenderer::Impl {
 
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
+  std::vector<Cell> cells;
   SDL_Rect clip{0, 0, 0, 0};
 
   void Warn(const std::string& key, const std::string& line) {
@@ -142,6 +168,7 @@ struct SdlRenderer::Impl {
     t.t = SDL_CreateTextureFromSurface(r, surf);
     t.w = surf->w;
     t.h = surf->h;
+    if (t.t && OpaquePixels(surf)) SDL_SetTextureUserData(t.t, &kOpaqueMark);
     SDL_FreeSurface(surf);
     if (!t.t) {
       Warn("tex:" + s.name, "Renderer: cannot make a texture for '" + s.name + "': " + SDL_GetError());
@@ -156,10 +183,13 @@ struct SdlRenderer::Impl {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    bool opaque = true;
+    for (size_t i = 3; opaque && i < static_cast<size_t>(w) * static_cast<size_t>(h) * 4; i += 4) opaque = rgba[i] == 255;
     SDL_FreeSurface(s);
     if (t) {
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      if (opaque) SDL_SetTextureUserData(t, &kOpaqueMark);
     }
     return t;
   }
@@ -266,30 +296,87 @@ struct SdlRenderer::Impl {
 
   void Vertex(SDL_FPoint p, SDL_Color c, SDL_FPoint uv) { verts.push_back({p, c, uv}); }
 
-  // A grid of quads: corner (i, j) at pos(i, j) with texture coordinate (us[i], vs[j]).
+  // A grid of quads (at most 4 x 4 corners): corner (i, j) at pos(i, j) with texture coordinate
+  // (us[i], vs[j]). Upright cells become plain copies; the rest become triangles.
   template <class Pos>
   void Grid(int nx, int ny, const float* us, const float* vs, SDL_Color c, Pos pos) {
-    int base = static_cast<int>(verts.size());
+    SDL_FPoint p[16];
     for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i) Vertex(pos(i, j), c, {us[i], vs[j]});
+      for (int i = 0; i < nx; ++i) p[j * nx + i] = pos(i, j);
+    bool upright = true;
+    for (int j = 0; j < ny && upright; ++j)
+      for (int i = 0; i < nx && upright; ++i)
+        upright = std::fabs(p[j * nx + i].x - p[i].x) < 0.01f && std::fabs(p[j * nx + i].y - p[j * nx].y) < 0.01f;
     for (int j = 0; j + 1 < ny; ++j)
       for (int i = 0; i + 1 < nx; ++i) {
-        int a = base + j * nx + i, b = a + 1, d = a + nx, e = d + 1;
-        idx.insert(idx.end(), {a, b, e, a, e, d});
+        if (upright) {
+          float x0 = p[i].x, x1 = p[i + 1].x, y0 = p[j * nx].y, y1 = p[(j + 1) * nx].y;
+          bool mirrored = ((x1 < x0) != (us[i + 1] < us[i])) || ((y1 < y0) != (vs[j + 1] < vs[j]));
+          if (!mirrored) {
+            cells.push_back({{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)},
+                             std::min(us[i], us[i + 1]), std::min(vs[j], vs[j + 1]), std::max(us[i], us[i + 1]),
+                             std::max(vs[j], vs[j + 1]), c});
+            continue;
+          }
+        }
+        int base = static_cast<int>(verts.size());
+        int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+        for (auto& k : corners) Vertex(p[k[1] * nx + k[0]], c, {us[k[0]], vs[k[1]]});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
       }
   }
 
-  // Sends the collected triangles unless they fall wholly outside the clip.
+  bool Visible(float x0, float y0, float x1, float y1) const {
+    return x1 >= static_cast<float>(clip.x) && x0 <= static_cast<float>(clip.x + clip.w) &&
+           y1 >= static_cast<float>(clip.y) && y0 <= static_cast<float>(clip.y + clip.h);
+  }
+
+  // Sends the collected cells and triangles, skipping what falls wholly outside the clip.
   void Submit(SDL_Texture* tex) {
+    int tw = 1, th = 1;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    for (const Cell& c : cells) {
+      if (c.dst.w <= 0 || c.dst.h <= 0 || !Visible(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h)) continue;
+      if (!tex) {
+        SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(r, &c.dst);
+      } else {
+        int sx = static_cast<int>(std::lround(c.u0 * static_cast<float>(tw)));
+        int sy = static_cast<int>(std::lround(c.v0 * static_cast<float>(th)));
+        int ex = static_cast<int>(std::lround(c.u1 * static_cast<float>(tw)));
+        int ey = static_cast<int>(std::lround(c.v1 * static_cast<float>(th)));
+        SDL_Rect src{sx, sy, std::max(ex - sx, 1), std::max(ey - sy, 1)};
+        SDL_FRect dst = c.dst;
+        // Art shown at its own size lands on whole pixels, so software drawing copies it unscaled.
+        if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.5f && std::fabs(dst.h - static_cast<float>(src.h)) < 0.5f) {
+          dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w), static_cast<float>(src.h)};
+        }
+        SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(tex, c.color.a);
+        SDL_SetTextureBlendMode(tex, IsOpaque(tex) && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(r, tex, &src, &dst);
+      }
+      ++drawCalls;
+    }
+    cells.clear();
     if (!verts.empty() && !idx.empty()) {
       float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
       for (auto& v : verts) {
         x0 = std::min(x0, v.position.x); x1 = std::max(x1, v.position.x);
         y0 = std::min(y0, v.position.y); y1 = std::max(y1, v.position.y);
       }
-      bool visible = x1 >= static_cast<float>(clip.x) && x0 <= static_cast<float>(clip.x + clip.w) &&
-                     y1 >= static_cast<float>(clip.y) && y0 <= static_cast<float>(clip.y + clip.h);
-      if (visible) {
+      if (Visible(x0, y0, x1, y1)) {
+        if (tex) {
+          // Texel centres only: the software triangle filler reads past the edge at exactly 0 or 1.
+          float iu = 0.5f / static_cast<float>(tw), iv = 0.5f / static_cast<float>(th);
+          for (auto& v : verts) {
+            v.tex_coord.x = std::clamp(v.tex_coord.x, iu, 1 - iu);
+            v.tex_coord.y = std::clamp(v.tex_coord.y, iv, 1 - iv);
+          }
+          SDL_SetTextureColorMod(tex, 255, 255, 255);
+          SDL_SetTextureAlphaMod(tex, 255);
+          SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        }
         SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
         ++drawCalls;
       }
@@ -701,6 +788,8 @@ struct SdlRenderer::Impl {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    // Untextured triangles (lines, plain panels) blend with the renderer's draw mode.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
     FrameList f;
     Collect(scene, f);
@@ -712,8 +801,10 @@ struct SdlRenderer::Impl {
       SDL_Rect view{static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), static_cast<int>(std::lround(ow)),
                     static_cast<int>(std::lround(oh))};
       SDL_Color bg = ToSdl(f.camera->backgroundColor);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
       SDL_RenderFillRect(r, &view);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       SetClip(view);
       DrawWorld(f, CameraView(*f.camera, ox, oy, ow, oh));
     } else {
@@ -854,6 +945,7 @@ const Sprite* SdlRenderer::RenderToSprite(const Scene& scene, const std::string&
   SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m.r, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(m.r);
+  SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_BLEND);
   m.SetClip({0, 0, w, h});
   m.DrawWorld(f, m.CameraView(*f.camera, 0, 0, static_cast<float>(w), static_cast<float>(h)));
   std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

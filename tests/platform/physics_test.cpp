@@ -372,7 +372,13 @@ TEST_F(PhysicsTest, DynamicBodyFallsOntoAnEdgeAndItsObjectFollows) {
   EXPECT_NEAR(body->position().y, crate->gameObject()->position().y, 1e-6);
   EXPECT_EQ(sp::Physics2D::OverlapPoint({0.3f, 0.5f}), crate);
 
-  // Lifted by code and thrown sideways: it flies from the new place and lands again.
+  // Asleep on the floor by now; moving the floor away by code must wake it.
+  floor->gameObject()->SetPosition({0, -1});
+  EXPECT_EQ(Step(), (Strings{"floor part crate", "crate part floor"}));
+  for (int i = 0; i < 40; ++i) Step();
+  EXPECT_NEAR(crate->gameObject()->position().y, -0.5f, 0.03f);
+
+  // Lifted by code and thrown sideways: it flies on from the new place.
   crate->gameObject()->SetPosition({-2, 2});
   body->SetVelocity({1, 0});
   EXPECT_EQ(Step(), (Strings{"floor part crate", "crate part floor"}));

@@ -58,6 +58,7 @@ class UiTest : public ::testing::Test {
     engine.Frame(kDt);
   }
 
+ public:
   Engine engine;
   GameObject* canvasObj = nullptr;
   Canvas* canvas = nullptr;
@@ -319,9 +320,10 @@ TEST_F(UiTest, ScrollAreaDragMovesContentAndCancelsTheClick) {
   RectTransform* content = Element("Content", area->gameObject(), {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {1000, 0}});
   scroll->content = content->gameObject();
   Button* b = MakeButton("Item", content->gameObject());
-  b->GetComponent<RectTransform>()->anchorMin = {0, 0.5f};
-  b->GetComponent<RectTransform>()->anchorMax = {0, 0.5f};
-  b->GetComponent<RectTransform>()->anchoredPosition = {150, 0};  // x 810..1010 on screen
+  auto* brt = b->gameObject()->GetComponent<RectTransform>();
+  brt->anchorMin = {0, 0.5f};
+  brt->anchorMax = {0, 0.5f};
+  brt->anchoredPosition = {150, 0};  // x 810..1010 on screen
   engine.Frame(kDt);
 
   InputFeed::PointerDown({960, 540});

@@ -1,0 +1,9 @@
+#include "ads_analytics/register.h"
+
+#include "ads_analytics/mob_ads_network.h"
+#include "platform/fields.h"
+
+void RegisterAdsComponents() {
+  sp::RegisterComponent<MobAdsNetwork>("MobAdsNetwork");
+  sp::RegisterComponent<AdsCallingScript>("AdsCallingScript");
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Makes the ads components known to scene files.
+void RegisterAdsComponents();

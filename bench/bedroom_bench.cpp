@@ -1,0 +1,93 @@
+// The Bedroom as a player meets it: cold start to the first drawn frame, frames of logic alone and
+// of logic plus software drawing at 1920x1080, and the peak memory of the process.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+#include "platform/sdl/sdl_app.h"
+#include "play/register.h"
+
+using namespace sp;
+
+namespace {
+
+const std::string kScene = "4. Bedroom Scene";
+
+void Setup() {
+  SetLogEcho(false);
+  RegisterPlatformComponents();
+  RegisterPlayComponents();
+  Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+  InstallSceneFolder(Assets::Root() + "/scenes");
+}
+
+double PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// From nothing to the first frame on screen: window (off-screen here), scene, textures, drawing.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    AppOptions o;
+    o.headless = true;
+    auto app = std::make_unique<SdlApp>(o);
+    Engine engine;
+    engine.SetRenderer(&app->renderer());
+    SceneManager::LoadScene(kScene);
+    engine.ApplySceneChange();
+    engine.Frame(1.0f / 60);
+    benchmark::DoNotOptimize(engine.scene().objectCount());
+  }
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 600 frames with a finger dragging a toy about; per-frame median and 99th percentile.
+void RunFrames(benchmark::State& state, bool draw) {
+  Setup();
+  AppOptions o;
+  o.headless = true;
+  SdlApp app(o);
+  Engine engine;
+  if (draw) engine.SetRenderer(&app.renderer());
+  SceneManager::LoadScene(kScene);
+  engine.ApplySceneChange();
+  engine.RunFrames(70);  // past start-up
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    InputFeed::PointerDown({700, 80});  // the toy car on the front floor line
+    for (int i = 0; i < 600; ++i) {
+      if (i % 100 == 99) InputFeed::PointerUp();
+      else if (i % 100 == 0 && i > 0) InputFeed::PointerDown({700, 80});
+      else InputFeed::PointerMove({700.0f + static_cast<float>(i % 100) * 6, 80.0f + static_cast<float>(i % 50) * 4});
+      auto t0 = std::chrono::steady_clock::now();
+      engine.Frame(1.0f / 60);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    InputFeed::PointerUp();
+    engine.RunFrames(3);
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["frame_median_ms"] = ms[ms.size() / 2];
+  state.counters["frame_p99_ms"] = ms[ms.size() * 99 / 100];
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+void BM_BedroomLogic600Frames(benchmark::State& state) { RunFrames(state, false); }
+void BM_BedroomLogicAndDraw600Frames(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_BedroomLogic600Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BedroomLogicAndDraw600Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "play/state_changer_object.h"
+
+#include "platform/fields.h"
+#include "play/prop_tap_gate.h"
+#include "play/sound_manager.h"
+
+using namespace sp;
+
+void StateChangerObject::Start() { FindParts(); }
+
+void StateChangerObject::FindParts() {
+  mySpriteRenderer = gameObject()->GetComponent<SpriteRenderer>();
+  myAnimator = gameObject()->GetComponent<Animator>();
+}
+
+void StateChangerObject::OnTap() {
+  if (!isActiveAndEnabled()) return;
+  if (!PassPropTapGate()) return;
+  SoundManager::Effect(tappingSound);
+  if (!mySpriteRenderer && !myAnimator) FindParts();  // replayed before the first frame
+
+  const int count = static_cast<int>(isSpriteBased ? arrayOfSpritesToChangeWith.size() : arrayOfAnimatioinClips.size());
+  if (count == 0) return;
+  int i = touchCount;
+  if (i >= count || i < 0) {
+    i = 0;
+    touchCount = 0;
+  }
+  if (isSpriteBased) {
+    if (mySpriteRenderer) mySpriteRenderer->sprite = arrayOfSpritesToChangeWith[static_cast<size_t>(i)];
+  } else if (myAnimator) {
+    myAnimator->Play(arrayOfAnimatioinClips[static_cast<size_t>(i)]);
+  }
+  ++touchCount;
+}
+
+void StateChangerObject::OnTapReleased() { ReleasePropTap(); }
+
+void StateChangerObject::Describe(Fields& f) {
+  f.Field("isSpriteBased", isSpriteBased);
+  f.Field("arrayOfSpritesToChangeWith", arrayOfSpritesToChangeWith);
+  f.Field("arrayOfAnimatioinClips", arrayOfAnimatioinClips);
+  f.Field("tappingSound", tappingSound);
+  f.Field("touchCount", touchCount);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// An on/off switch (a lamp, a fan, a tap): switching on shows objects or plays particle effects and
+// loops a sound; switching off undoes it. The room state saves which way the next tap goes and
+// restores a switch that was on by replaying one tap, so a scene must start with its switches off.
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+#include "platform/particles.h"
+#include "platform/scheduler.h"
+
+class SwitcherObject : public sp::Component {
+ public:
+  SP_COMPONENT(SwitcherObject)
+
+  bool isParticleSystemBased = false;
+  std::vector<sp::Ref<sp::GameObject>> arrayOfToTurnOn;
+  std::vector<sp::Ref<sp::ParticleSystem>> arrayOfParticleSystems;
+  // False: one run of the effects; the sound stops by itself and the switch stays ready to go on.
+  bool isParticleLoopBased = true;
+  const sp::AudioClip* tappingSound = nullptr;
+  const sp::AudioClip* loopingSound = nullptr;
+  sp::Ref<sp::AudioSource> audioSourceObject;
+  bool turnOffBGMusic = false;
+  float tmp = 0;
+  // True: the next tap switches on.
+  bool touchCount = true;
+
+  // A tap on the switch, real or replayed; and the finger leaving it.
+  void OnTap();
+  void OnTapReleased();
+
+  void Start() override;
+  void OnColliderPressed() override { OnTap(); }
+  void OnColliderReleased() override { OnTapReleased(); }
+  void Describe(sp::Fields& f) override;
+
+ private:
+  void SwitchOn();
+  void SwitchOff();
+  void StopSound();
+  void TakeSource();
+  sp::AudioSource* Source();
+  sp::Routine StopSoundAfter(float seconds);
+  sp::RoutineId pendingStop_ = 0;
+};

@@ -1,0 +1,121 @@
+#include "platform/sdl/sdl_app.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace sp {
+namespace {
+
+using Ev = SdlApp::OsEvent;
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppOptions o;
+    o.headless = true;
+    app = std::make_unique<SdlApp>(o);
+    System::Reset();
+  }
+  void TearDown() override {
+    app.reset();
+    System::Reset();
+    InputFeed::Reset();
+  }
+  void Step() {
+    app->PollEvents();
+    engine.Frame(1.0f / 60);
+  }
+  Touch Finger(int id) {
+    for (int i = 0; i < Input::touchCount(); ++i)
+      if (Input::GetTouch(i).fingerId == id) return Input::GetTouch(i);
+    return {-1, {}, {}, TouchPhase::Canceled};
+  }
+
+  Engine engine;
+  std::unique_ptr<SdlApp> app;
+};
+
+TEST_F(AppTest, MouseIsThePointerWithTheOriginAtTheBottom) {
+  app->PushEvent(Ev::MouseMove, 100, 80);
+  app->PushEvent(Ev::MouseDown, 100, 80);
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition().xy(), Vec2(100, 1000));
+  ASSERT_EQ(Input::touchCount(), 1) << "the left button also drives finger 0";
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  app->PushEvent(Ev::MouseMove, 300, 80);
+  Step();
+  EXPECT_EQ(Finger(0).position, Vec2(300, 1000));
+  EXPECT_EQ(Finger(0).phase, TouchPhase::Moved);
+  app->PushEvent(Ev::MouseUp, 300, 80);
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Finger(0).phase, TouchPhase::Ended);
+
+  app->PushEvent(Ev::RightMouseDown, 10, 10);
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(1));
+  EXPECT_EQ(Input::touchCount(), 0) << "other buttons are not touches";
+}
+
+TEST_F(AppTest, FingersGetSmallIdsAndTheFirstAlsoMovesTheMouse) {
+  const long long a = 987654321, b = 42, c = 7;
+  app->PushEvent(Ev::FingerDown, 0.25f, 0.25f, a);
+  app->PushEvent(Ev::FingerDown, 0.75f, 0.5f, b);
+  Step();
+  EXPECT_EQ(Finger(0).position, Vec2(480, 810));
+  EXPECT_EQ(Finger(1).position, Vec2(1440, 540));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition().xy(), Vec2(480, 810));
+
+  app->PushEvent(Ev::FingerMove, 0.75f, 0.75f, b);
+  app->PushEvent(Ev::FingerUp, 0, 0, a);
+  Step();
+  EXPECT_EQ(Finger(1).position, Vec2(1440, 270));
+  EXPECT_EQ(Finger(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  // The freed first slot goes to the next finger, which then leads the pointer again.
+  app->PushEvent(Ev::FingerDown, 0.5f, 0.5f, c);
+  Step();
+  Step();
+  EXPECT_EQ(Finger(0).position, Vec2(960, 540));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST_F(AppTest, BackKeyAndQuit) {
+  app->PushEvent(Ev::BackKey);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Back));
+  EXPECT_FALSE(System::quitRequested());
+  app->PushEvent(Ev::Quit);
+  RunOptions run;
+  run.frames = 100;
+  EXPECT_EQ(RunLoop(*app, engine, run), 0) << "a quit before the first frame runs none";
+  EXPECT_TRUE(System::quitRequested());
+}
+
+TEST_F(AppTest, RunLoopRunsFixedFramesAndSavesTheLastOne) {
+  GameObject* cam = engine.scene().CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>();
+  RunOptions run;
+  run.frames = 3;
+  run.fixedStep = true;
+  run.draw = false;
+  int before = 0, after = 0;
+  run.beforeFrame = [&](int) { ++before; };
+  run.afterFrame = [&](int) { ++after; };
+  EXPECT_EQ(RunLoop(*app, engine, run), 3);
+  EXPECT_EQ(before, 3);
+  EXPECT_EQ(after, 3);
+  EXPECT_FLOAT_EQ(static_cast<float>(Time::time()), 3.0f / 60);
+  Color c = (app->renderer().Draw(engine.scene()), app->renderer().ReadPixel({5, 5}));
+  EXPECT_NEAR(c.r, 250 / 255.0f, 0.01f) << "the camera's background";
+}
+
+}  // namespace
+}  // namespace sp
