@@ -108,19 +108,23 @@ const AudioClip* Assets::GetClip(const std::string& name) {
   return (st.clips[name] = std::move(c)).get();
 }
 
+// Remaking an asset of a known name updates it in place: components may hold pointers to it.
 const Sprite* Assets::MakeSprite(const std::string& name, int w, int h) {
-  auto s = std::make_unique<Sprite>();
-  s->name = name;
-  s->pixelWidth = w;
-  s->pixelHeight = h;
-  return (S().sprites[name] = std::move(s)).get();
+  auto& slot = S().sprites[name];
+  if (!slot) slot = std::make_unique<Sprite>();
+  slot->name = name;
+  slot->pixelWidth = w;
+  slot->pixelHeight = h;
+  return slot.get();
 }
 
 const AudioClip* Assets::MakeClip(const std::string& name, float length) {
-  auto c = std::make_unique<AudioClip>();
-  c->name = name;
-  c->length = length;
-  return (S().clips[name] = std::move(c)).get();
+  auto& slot = S().clips[name];
+  if (!slot) slot = std::make_unique<AudioClip>();
+  slot->name = name;
+  slot->length = length;
+  slot->path.clear();
+  return slot.get();
 }
 
 void Assets::Clear() {

@@ -10,6 +10,7 @@
 namespace sp {
 
 class PhysicsWorld;
+struct Sprite;
 
 // What a frame draws to; the SDL backend provides a window or an off-screen picture.
 class RenderBackend {
@@ -17,6 +18,11 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   virtual void Draw(const Scene& scene) = 0;
   virtual bool SavePng(const std::string& path) = 0;  // the last drawn frame
+  // What the main camera sees (no on-screen controls) as a new sprite of that name; null when the
+  // backend cannot draw off screen.
+  virtual const Sprite* RenderToSprite(const Scene&, const std::string& /*name*/, int /*width*/, int /*height*/) {
+    return nullptr;
+  }
 };
 
 // Scene builders by name: the scene loader registers the catalogue's files here.

@@ -10,6 +10,7 @@
 #include "play/placing_object_data.h"
 #include "play/sort_order_manager.h"
 #include "play/sound_manager.h"
+#include "play/state_saver_and_loader.h"
 
 void RegisterPropComponents();
 
@@ -26,4 +27,5 @@ void RegisterPlayComponents() {
   RegisterComponent<ItemMover>("ItemMover");
   RegisterComponent<CameraController>("CameraController");
   RegisterComponent<CameraControllerIndependentScript>("CameraControllerIndependentScript");
+  RegisterComponent<StateSaverAndLoader>("StateSaverAndLoader");
 }

@@ -33,7 +33,7 @@ class SdlRenderer : public RenderBackend {
   void RegisterPixels(const std::string& spriteName, int width, int height, const std::vector<uint8_t>& rgba);
   // Renders what the main camera sees (world only, no overlay controls) at width x height into a
   // new sprite of that name (100 px per unit, pivot in the centre). Null when there is no camera.
-  const Sprite* RenderToSprite(const Scene& scene, const std::string& spriteName, int width, int height);
+  const Sprite* RenderToSprite(const Scene& scene, const std::string& spriteName, int width, int height) override;
 
   // A pixel of the last frame at a screen position (lower-left origin); black outside.
   Color ReadPixel(Vec2 screen);

@@ -1,0 +1,213 @@
+#include "play/state_saver_and_loader.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "play/hooks.h"
+#include "play/interactable.h"
+#include "play/main_script.h"
+#include "play/object_generator.h"
+#include "play/placing_object_data.h"
+#include "play/state_changer_object.h"
+#include "play/switcher_object.h"
+
+using namespace sp;
+
+namespace {
+
+int IndexIn(const std::vector<Ref<GameObject>>& list, const GameObject* o) {
+  if (!o) return -1;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == o) return static_cast<int>(i);
+  return -1;
+}
+
+std::string FirstActiveLayer(GameObject* o) {
+  for (auto* r : o->GetComponentsInChildren<SpriteRenderer>(false))
+    if (r->isActiveAndEnabled()) return r->sortingLayerName;
+  return "";
+}
+
+}  // namespace
+
+void StateSaverAndLoader::Start() {
+  myCamera = Camera::main();
+  savingFileName = gameObject()->scene()->name;
+  pathName = System::persistentDataPath() + "/" + savingFileName + ".dat";
+  Log("Saving Path Name = " + pathName);
+  std::error_code ec;
+  if (std::filesystem::exists(pathName, ec)) {
+    Scheduler::StartRoutine(this, LoadTheState());
+    return;
+  }
+  FirstVisit();
+}
+
+void StateSaverAndLoader::FirstVisit() {
+  for (auto& o : arrayOfInteractableForInitStoringOrder)
+    if (o) ChangeMySortingOrder(o.get());
+  RefreshAreas();
+}
+
+void StateSaverAndLoader::RefreshAreas() {
+  for (auto& a : arrayOfPlacingObjectsToRefresh) {
+    if (!a) continue;
+    for (auto* it : a->gameObject()->GetComponentsInChildren<Interactable>(false)) {
+      Ref<Interactable> keep(it);
+      if (keep && keep->isActiveAndEnabled()) keep->InteractedWith();
+    }
+  }
+}
+
+void StateSaverAndLoader::ChangeMySortingOrder(GameObject* item) {
+  auto rs = item->GetComponentsInChildren<SpriteRenderer>(true);
+  if (rs.empty()) return;
+  int a = std::abs(static_cast<int>(std::trunc(MainScript::maxHeightFromCenter * 100)) -
+                   static_cast<int>(std::trunc(item->position().y * 100)));
+  int b = rs[0]->sortingOrder;
+  for (auto* r : rs) {
+    r->sortingLayerName = "Default";
+    r->sortingOrder = a + (r->sortingOrder - b);
+  }
+}
+
+Routine StateSaverAndLoader::ChangeSortingOrder(Ref<Interactable> temp, int x, std::string y) {
+  co_await NextFrame{};
+  if (temp) temp->ChangeMySortingOrderAccordingToPlace(x, y);
+}
+
+MyLevelDataSizes StateSaverAndLoader::ListSizes() const {
+  return {arrayOfObjectStateToSave.size(), arrayOfGeneratorsObjects.size(), arrayOfSwitcherObjects.size(),
+          arrayOfStateChangerObjects.size(), arrayOfAllObjects.size()};
+}
+
+MyLevelData StateSaverAndLoader::Capture() {
+  MyLevelData d;
+  for (size_t i = 0; i < arrayOfAllObjects.size(); ++i) {
+    GameObject* o = arrayOfAllObjects[i].get();
+    d.arrayOfStructure.push_back({static_cast<int32_t>(i), o ? IndexIn(arrayOfAllObjects, o->parent()) : -1});
+  }
+  for (auto& r : arrayOfObjectStateToSave) {
+    Interactable* it = r.get();
+    GameObject* o = it ? it->gameObject() : nullptr;
+    Vec3 p = o ? o->localPosition() : Vec3{};
+    d.arrayOfPositionsX.push_back(p.x);
+    d.arrayOfPositionsY.push_back(p.y);
+    d.arrayOfPositionsZ.push_back(p.z);
+    d.arrayOfLocalScaleX.push_back(o ? o->localScale().x : 1.0f);
+    d.arrayOfBaseSortingOrder.push_back(it ? it->GetLowesetSortingOrder() : 0);
+    d.arrayOfSortingLayerName.push_back(o ? FirstActiveLayer(o) : "");
+    d.arrayOfIsAllowToDrag.push_back(it ? it->isAllowToDrag : false);
+    d.arrayOfActiveStatus.push_back(o ? o->activeSelf() : false);
+  }
+  for (auto& g : arrayOfGeneratorsObjects) d.arrayOfGeneratorObjectUsed.push_back(g ? g->currentIndexToActive : 0);
+  for (auto& s : arrayOfSwitcherObjects) d.arrayOfSwitcherObjectsUsed.push_back(s ? s->touchCount : true);
+  for (auto& s : arrayOfStateChangerObjects) d.arrayOfStateChangerObjectsUsed.push_back(s ? s->touchCount : 0);
+  Camera* cam = myCamera ? myCamera.get() : Camera::main();
+  d.CameraX = cam ? cam->gameObject()->position().x : 0.0f;
+  return d;
+}
+
+bool StateSaverAndLoader::SaveTheState() {
+  Log("State is Saving,...");
+  PlayHooks::roomSaving.Invoke();
+  if (pathName.empty()) pathName = System::persistentDataPath() + "/" + gameObject()->scene()->name + ".dat";
+  MyLevelData d = Capture();
+  std::string error;
+  if (!SaveMyLevelData(pathName, d, &error)) {
+    Log("Room file " + pathName + " was not written: " + error + "; the previous file is kept");
+    return false;
+  }
+  // Props of the room read this to know that the room has been saved and their own stored state
+  // belongs to it.
+  PlayerPrefs::SetInt(gameObject()->scene()->name, 1);
+  return true;
+}
+
+Routine StateSaverAndLoader::LoadTheState() {
+  Log("State is Loading,...");
+  co_await WaitForSeconds{1.0f};
+  std::error_code ec;
+  if (!std::filesystem::exists(pathName, ec)) co_return;
+  std::string error;
+  std::optional<MyLevelData> d = LoadMyLevelData(pathName, ListSizes(), &error);
+  if (!d) {
+    // Refused and set aside by the reader, with its own log line: the room starts as on a first visit.
+    FirstVisit();
+    co_return;
+  }
+  Apply(*d);
+}
+
+void StateSaverAndLoader::Apply(const MyLevelData& d) {
+  for (const auto& e : d.arrayOfStructure) {
+    if (e.childIndex < 0 || e.childIndex >= static_cast<int>(arrayOfAllObjects.size())) continue;
+    GameObject* c = arrayOfAllObjects[static_cast<size_t>(e.childIndex)].get();
+    if (!c) continue;
+    GameObject* p = (e.parentIndex >= 0 && e.parentIndex < static_cast<int>(arrayOfAllObjects.size()))
+                        ? arrayOfAllObjects[static_cast<size_t>(e.parentIndex)].get()
+                        : nullptr;
+    c->SetParent(p, true);
+  }
+  if (Camera* cam = myCamera ? myCamera.get() : Camera::main()) {
+    Vec3 cp = cam->gameObject()->position();
+    cam->gameObject()->SetPosition({d.CameraX, cp.y, cp.z});
+  }
+  for (size_t i = 0; i < arrayOfGeneratorsObjects.size() && i < d.arrayOfGeneratorObjectUsed.size(); ++i)
+    if (auto* g = arrayOfGeneratorsObjects[i].get()) g->currentIndexToActive = d.arrayOfGeneratorObjectUsed[i];
+  for (size_t i = 0; i < arrayOfSwitcherObjects.size() && i < d.arrayOfSwitcherObjectsUsed.size(); ++i) {
+    Ref<SwitcherObject> s = arrayOfSwitcherObjects[i];
+    if (s && !d.arrayOfSwitcherObjectsUsed[i]) s->OnTap();
+    if (s) s->OnTapReleased();
+  }
+  for (size_t i = 0; i < arrayOfStateChangerObjects.size() && i < d.arrayOfStateChangerObjectsUsed.size(); ++i) {
+    Ref<StateChangerObject> s = arrayOfStateChangerObjects[i];
+    for (int k = 0; k < d.arrayOfStateChangerObjectsUsed[i] && s; ++k) s->OnTap();
+    if (s) s->OnTapReleased();
+  }
+  const size_t n = std::min(arrayOfObjectStateToSave.size(), d.arrayOfPositionsX.size());
+  for (size_t j = 0; j < n; ++j) {
+    Interactable* it = arrayOfObjectStateToSave[j].get();
+    if (!it) continue;
+    it->gameObject()->SetLocalPosition({d.arrayOfPositionsX[j], d.arrayOfPositionsY[j], 0});
+    float s = d.arrayOfLocalScaleX[j];
+    it->gameObject()->SetLocalScale({s, s, 1});
+  }
+  for (size_t j = 0; j < n; ++j) {
+    Ref<Interactable> it = arrayOfObjectStateToSave[j];
+    if (!it) continue;
+    it->isAllowToDrag = d.arrayOfIsAllowToDrag[j];
+    it->gameObject()->SetActive(d.arrayOfActiveStatus[j]);
+    if (!it) continue;
+    if (it->isAllowToDrag && it->isCharacter()) {
+      for (auto* hand : it->gameObject()->GetComponentsInChildren<PlacingObjectData>(true)) {
+        if (hand->gameObject()->tag != "handObject") continue;
+        GameObject* holder = hand->gameObject()->GetChild(0);
+        if (holder && holder->childCount() == 1)
+          if (auto* held = holder->GetChild(0)->GetComponent<Interactable>())
+            held->ChangeMySortingOrderAccordingToPlace(hand->getSortingOrderToPlace(), "Default_Layer");
+      }
+      it->InteractedWith();
+    }
+    if (!it) continue;
+    Scheduler::StartRoutine(this, ChangeSortingOrder(it, d.arrayOfBaseSortingOrder[j], d.arrayOfSortingLayerName[j]));
+    it->ChangeMySortingOrderAccordingToPlace(d.arrayOfBaseSortingOrder[j] + 1, d.arrayOfSortingLayerName[j]);
+  }
+  RefreshAreas();
+}
+
+void StateSaverAndLoader::Describe(Fields& f) {
+  f.Field("arrayOfObjectStateToSave", arrayOfObjectStateToSave);
+  f.Field("arrayOfPlacingObjectsToRefresh", arrayOfPlacingObjectsToRefresh);
+  f.Field("arrayOfGeneratorsObjects", arrayOfGeneratorsObjects);
+  f.Field("arrayOfSwitcherObjects", arrayOfSwitcherObjects);
+  f.Field("arrayOfStateChangerObjects", arrayOfStateChangerObjects);
+  f.Field("arrayOfAllObjects", arrayOfAllObjects);
+  f.Field("arrayOfInteractableForInitStoringOrder", arrayOfInteractableForInitStoringOrder);
+}

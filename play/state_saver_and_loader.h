@@ -1,0 +1,57 @@
+#pragma once
+// Each room remembers how the child left it: where every listed object stands and under which
+// parent, which are hidden or locked, how far each generator has got, which switches are on, which
+// picture each multi-state prop shows, and where the camera was. Written to the room's file when
+// the room is left; restored 1 s after the room is entered.
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/handle.h"
+#include "platform/object.h"
+#include "platform/scheduler.h"
+#include "play/my_level_data.h"
+
+class Interactable;
+class PlacingObjectData;
+class ObjectGenerator;
+class SwitcherObject;
+class StateChangerObject;
+
+class StateSaverAndLoader : public sp::Component {
+ public:
+  SP_COMPONENT(StateSaverAndLoader)
+  static inline sp::Ref<StateSaverAndLoader> instance;
+
+  std::vector<sp::Ref<Interactable>> arrayOfObjectStateToSave;
+  std::vector<sp::Ref<PlacingObjectData>> arrayOfPlacingObjectsToRefresh;
+  std::vector<sp::Ref<ObjectGenerator>> arrayOfGeneratorsObjects;
+  std::vector<sp::Ref<SwitcherObject>> arrayOfSwitcherObjects;
+  std::vector<sp::Ref<StateChangerObject>> arrayOfStateChangerObjects;
+  std::vector<sp::Ref<sp::GameObject>> arrayOfAllObjects;
+  std::vector<sp::Ref<sp::GameObject>> arrayOfInteractableForInitStoringOrder;
+  std::string savingFileName;
+  std::string pathName;
+  sp::Ref<sp::Camera> myCamera;
+
+  // Writes the room's file; false (with a log line) when it could not be written, in which case
+  // the previous file is left as it was.
+  bool SaveTheState();
+  sp::Routine LoadTheState();
+  void ChangeMySortingOrder(sp::GameObject* item);
+  sp::Routine ChangeSortingOrder(sp::Ref<Interactable> temp, int x, std::string y);
+
+  // The record of the room as it stands now (what SaveTheState writes).
+  MyLevelData Capture();
+  // Applies a record that matches the room's lists (what the restore routine does after its wait).
+  void Apply(const MyLevelData& data);
+  MyLevelDataSizes ListSizes() const;
+
+  void Awake() override { instance = this; }
+  void Start() override;
+  void Describe(sp::Fields& f) override;
+
+ private:
+  void FirstVisit();
+  void RefreshAreas();
+};
