@@ -17,7 +17,7 @@
 #include "platform/scene_file.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/time.h"
-#include "play/register.h"
+#include "app/register_all.h"
 
 namespace fs = std::filesystem;
 
@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
   sp::Assets::SetRoot(FindAssets(argv[0]));
   sp::SetPrefs(sp::PrefStore::Open(dataDir + "/prefs.db"));
   sp::SetAnalytics(sp::LocalAnalyticsLog::Open(dataDir + "/analytics.db"));
-  sp::RegisterPlatformComponents();
-  RegisterPlayComponents();
+  RegisterGameComponents();
   sp::InstallSceneFolder(sp::Assets::Root() + "/scenes");
 
   sp::AppOptions appOpt;

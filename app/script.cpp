@@ -122,8 +122,10 @@ void ScriptPlayer::Advance(double now) {
   if (drag_) {
     double k = drag_->duration > 0 ? (now - drag_->start) / drag_->duration : 1.0;
     if (k >= 1) {
+      // The finger lifts a frame after its last move, so that move is seen by everything that
+      // follows the pointer.
       InputFeed::PointerMove(ReferenceToScreen(drag_->to));
-      InputFeed::PointerUp();
+      pendingUp_ = true;
       drag_.reset();
     } else {
       Vec2 p = drag_->from + (drag_->to - drag_->from) * static_cast<float>(k);

@@ -14,7 +14,7 @@
 #include "platform/log.h"
 #include "platform/scene_file.h"
 #include "platform/sdl/sdl_app.h"
-#include "play/register.h"
+#include "app/register_all.h"
 
 using namespace sp;
 
@@ -24,8 +24,7 @@ const std::string kScene = "4. Bedroom Scene";
 
 void Setup() {
   SetLogEcho(false);
-  RegisterPlatformComponents();
-  RegisterPlayComponents();
+  RegisterGameComponents();
   Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
   InstallSceneFolder(Assets::Root() + "/scenes");
 }

@@ -153,6 +153,10 @@ void StateSaverAndLoader::Apply(const MyLevelData& d) {
     GameObject* p = (e.parentIndex >= 0 && e.parentIndex < static_cast<int>(arrayOfAllObjects.size()))
                         ? arrayOfAllObjects[static_cast<size_t>(e.parentIndex)].get()
                         : nullptr;
+    // -1 stands both for "no parent" and for "a parent the list does not hold". An object whose
+    // parent is outside the list now as well (a shelf's point under its shelf) stays where the
+    // scene put it; detaching it would tear the room apart.
+    if (!p && c->parent() && IndexIn(arrayOfAllObjects, c->parent()) < 0) continue;
     c->SetParent(p, true);
   }
   if (Camera* cam = myCamera ? myCamera.get() : Camera::main()) {

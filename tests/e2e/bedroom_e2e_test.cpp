@@ -59,3 +59,23 @@ TEST(BedroomRun, BrokenSceneFileGivesAClearErrorAndNoCrash) {
   EXPECT_NE(r.output.find("/Room: Interactable.isAllowToDrag"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("could not be opened"), std::string::npos) << r.output;
 }
+
+TEST(BedroomRun, ArrangementSurvivesLeavingWithBackAndARestart) {
+  GameRunner g;
+  g.WriteFile("arrange.txt",
+              "0.5 drag 780 407 1460 496 0.6   # the red book onto the desk\n"
+              "2.0 drag 1700 300 1300 300 0.4  # pan the room a little, from bare wall\n"
+              "3.0 key back\n");
+  GameRun first = g.Run("--script " + g.Path("arrange.txt"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("State is Saving,..."), std::string::npos) << first.output;
+  ASSERT_TRUE(std::filesystem::exists(g.Path("4. Bedroom Scene.dat"))) << first.output;
+
+  g.WriteFile("look.txt", "1.5 dump " + g.Path("restored.json") + "\n");
+  GameRun second = g.Run("--script " + g.Path("look.txt"));
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("State is Loading,..."), std::string::npos) << second.output;
+  auto dump = g.ReadJson("restored.json");
+  EXPECT_EQ(FindObject(dump, "BookRed")["parent"], "/Room/Desk/DeskTop/Spot2");
+  EXPECT_NEAR(dump["camera"]["position"][0].get<double>(), -4 + 4.0, 0.05) << "the pan is remembered";
+}

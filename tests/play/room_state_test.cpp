@@ -172,3 +172,15 @@ TEST_F(RoomStateTest, SavingTellsTheBarAndLockersFirst) {
   PlayHooks::roomSaving.Remove(this);
   EXPECT_EQ(told, 1);
 }
+
+TEST_F(RoomStateTest, ListedObjectsWhoseParentIsNotListedStayUnderIt) {
+  Build();
+  std::erase_if(saver->arrayOfAllObjects, [&](const Ref<GameObject>& r) { return r.get() == shelf->gameObject(); });
+  Open();
+  ASSERT_TRUE(saver->SaveTheState());
+  Revisit();
+  std::erase_if(saver->arrayOfAllObjects, [&](const Ref<GameObject>& r) { return r.get() == shelf->gameObject(); });
+  Seconds(1.2f);
+  for (auto& p : shelf->arrayOfPoints) EXPECT_EQ(p->parent(), shelf->gameObject()) << p->name;
+  EXPECT_EQ(book->parent(), shelf->arrayOfPoints[0].get());
+}

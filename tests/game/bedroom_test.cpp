@@ -13,7 +13,7 @@
 #include "play/interactable.h"
 #include "play/item_mover.h"
 #include "play/placing_object_data.h"
-#include "play/register.h"
+#include "app/register_all.h"
 
 using namespace sp;
 
@@ -25,8 +25,7 @@ class BedroomTest : public ::testing::Test {
     ItemMover::selectedItem = nullptr;
     CameraController::stop = false;
     Screen::SetSize(1920, 1080);
-    RegisterPlatformComponents();
-    RegisterPlayComponents();
+    RegisterGameComponents();
     Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
     auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/4. Bedroom Scene.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);

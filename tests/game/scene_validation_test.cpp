@@ -7,13 +7,12 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/scene_file.h"
-#include "play/register.h"
+#include "app/register_all.h"
 
 namespace fs = std::filesystem;
 
 TEST(SceneFiles, EveryShippedSceneValidates) {
-  sp::RegisterPlatformComponents();
-  RegisterPlayComponents();
+  RegisterGameComponents();
   sp::Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
   const fs::path dir = fs::path(SP_SOURCE_DIR) / "assets" / "scenes";
   int checked = 0;

@@ -1,0 +1,3 @@
+#pragma once
+// Every component a scene file of the game may name.
+void RegisterGameComponents();
