@@ -100,15 +100,13 @@ void CoinCollectionSystem::RefreshCounter() {
 // ---------------------------------------------------------------- changes
 
 void CoinCollectionSystem::ShowOnDisplay(int amount, bool isAdded) {
+  if (Refuse("ShowOnDisplay", amount, true)) return;
   isAdding = isAdded;
   if (!isAdded) {
     JustAddOrSubractCoin(amount, false, false);
     return;
   }
-  if (!CreditReward(amount)) {
-    EconomyHooks::EnableInteractiveItems();
-    return;
-  }
+  CreditReward(amount);
   ShowCreditedReward(amount);
 }
 

@@ -46,7 +46,8 @@ class CoinCollectionSystem : public sp::Component {
   // One change with its floating text; singleCoin ends in NewFadeOutText, which leaves the
   // interaction lock alone (a collected room coin never locked the room).
   void JustAddOrSubractCoin(int amount, bool choice, bool singleCoin);
-  // Changes without any show; the counter catches up at the next announced change.
+  // Stored at once like every change, but not shown; the counter catches up at the next
+  // announced change.
   void AddCoins(int amount);
   void SubtractCoins(int amount);
   void FadeOutText();

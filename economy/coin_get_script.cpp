@@ -45,6 +45,9 @@ void CoinGetScript::Arrived() {
   o->SetPosition(startPosition_);
   o->SetLocalScale(startScale_);
   flying_ = false;
+  // Once inactive the coin hears no release, so a finger still resting on it would keep the
+  // camera stopped for good.
+  CameraController::stop = false;
   if (CoinCollectionSystem::instance) CoinCollectionSystem::instance->JustAddOrSubractCoin(coinAmount, true, true);
   o->SetActive(false);
 }

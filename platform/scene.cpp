@@ -163,6 +163,9 @@ void Scene::RunFixedUpdates() {
 }
 
 void Scene::CollectGarbage() {
+  // A persistent object destroyed by the game (a replaced music object, a closed advert card) must
+  // leave the list before its memory goes, or the next Clear reads freed memory.
+  std::erase_if(persistent_, [](GameObject* p) { return p->destroyed(); });
   graveyard_.clear();
   deadComponents_.clear();
   if (holes_ > 64 && holes_ * 2 > live_.size()) {

@@ -129,7 +129,7 @@ void Canvas::Describe(Fields& f) {
 
 namespace {
 
-// The nearest ancestor that takes part in layout (has a RectTransform or is a canvas).
+// The nearest ancestor that joins in layout (has a RectTransform or is a canvas).
 const GameObject* LayoutParent(const GameObject* o) {
   for (const GameObject* p = o->parent(); p; p = p->parent())
     if (p->GetComponent<RectTransform>() || OwnCanvas(p)) return p;
@@ -328,7 +328,7 @@ void Slider::UpdateVisuals() {
 void Slider::Start() { SetValue(value); }
 
 void Slider::LateUpdate() {
-  // A value written straight into the field still moves the parts.
+  // A value written straight into the field still moves the fill and the handle.
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   value = std::clamp(value, lo, hi);
   UpdateVisuals();

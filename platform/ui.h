@@ -156,7 +156,7 @@ class Slider : public Selectable {
   float minValue = 0, maxValue = 1, value = 1;
   bool wholeNumbers = false;
   Direction direction = Direction::LeftToRight;
-  // Optional parts kept in step with the value: the fill stretches, the handle slides along its parent.
+  // Optional pieces kept in step with the value: the fill stretches, the handle slides along its parent.
   Ref<RectTransform> fillRect, handleRect;
   Event<float> onValueChanged;
   void SetValue(float v);

@@ -141,11 +141,14 @@ void ItemMover::OnTouchEnded() {
   if (GameObject* o = selectedItem.get()) {
     if ((o->tag == "viper" || o->tag == "mop") && PlayHooks::cleaningIndicator) PlayHooks::cleaningIndicator(o, false);
   }
-  Scheduler::StartRoutine(this, DropAfterDelay());
+  Scheduler::StartRoutine(this, DropAfterDelay(selectedItem));
 }
 
-Routine ItemMover::DropAfterDelay() {
+Routine ItemMover::DropAfterDelay(Ref<GameObject> held) {
   co_await WaitForSeconds{0.05f};
+  // A finger that lifted over nothing may be followed within the delay by one that picks
+  // something up; that new hold is not this release's to drop, nor are its stop flags.
+  if (selectedItem && selectedItem != held) co_return;
   if (GameObject* o = selectedItem.get()) {
     Interactable* it = o->GetComponent<Interactable>();
     selectedItem = nullptr;

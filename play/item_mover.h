@@ -36,7 +36,7 @@ class ItemMover : public sp::Component {
   void Describe(sp::Fields& f) override;
 
  private:
-  sp::Routine DropAfterDelay();
+  sp::Routine DropAfterDelay(sp::Ref<sp::GameObject> held);
   sp::Vec3 PointerWorld() const;
   float DepthScale(float y) const;
 };

@@ -6,9 +6,9 @@
 
 using namespace sp;
 
-void StateChangerObject::Start() { FindParts(); }
+void StateChangerObject::Start() { TakeRenderers(); }
 
-void StateChangerObject::FindParts() {
+void StateChangerObject::TakeRenderers() {
   mySpriteRenderer = gameObject()->GetComponent<SpriteRenderer>();
   myAnimator = gameObject()->GetComponent<Animator>();
 }
@@ -17,7 +17,7 @@ void StateChangerObject::OnTap() {
   if (!isActiveAndEnabled()) return;
   if (!PassPropTapGate()) return;
   SoundManager::Effect(tappingSound);
-  if (!mySpriteRenderer && !myAnimator) FindParts();  // replayed before the first frame
+  if (!mySpriteRenderer && !myAnimator) TakeRenderers();  // replayed before the first frame
 
   const int count = static_cast<int>(isSpriteBased ? arrayOfSpritesToChangeWith.size() : arrayOfAnimatioinClips.size());
   if (count == 0) return;

@@ -38,5 +38,5 @@ class StateChangerObject : public sp::Component {
   void Describe(sp::Fields& f) override;
 
  private:
-  void FindParts();
+  void TakeRenderers();
 };

@@ -141,3 +141,22 @@ TEST_F(DragTest, PickingACharacterCallsTheCharacterHook) {
   EXPECT_EQ(picked, pupil);
   EXPECT_EQ(dragged, 3);
 }
+
+TEST_F(DragTest, PickingRightAfterLiftingOverNothingIsNotDroppedByThatRelease) {
+  auto* toy = Item("toy", {2, -3, 0});
+  Open();
+  InputFeed::PointerDown(Screen({-6, 3, 0}));  // bare wall
+  Frame();
+  InputFeed::PointerUp();
+  Frame();  // its 0.05 s wait begins
+  InputFeed::PointerDown(Screen({2, -3, 0}));
+  Frame();
+  ASSERT_EQ(ItemMover::selectedItem.get(), toy);
+  Seconds(0.1f);
+  EXPECT_EQ(ItemMover::selectedItem.get(), toy) << "still in the finger";
+  EXPECT_TRUE(mover->stop);
+  EXPECT_TRUE(CameraController::stop);
+  InputFeed::PointerUp();
+  Seconds(0.1f);
+  EXPECT_FALSE(ItemMover::selectedItem);
+}
