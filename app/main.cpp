@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -45,12 +46,12 @@ std::string FindAssets(const char* argv0) {
 int main(int argc, char** argv) {
   OptionsResult parsed = ParseOptions(argc, argv);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "schoolplay: %s\n%s", parsed.error.c_str(), UsageText());
+    std::fprintf(stderr, "schoolplay: %s\n%s", parsed.error.c_str(), UsageText().c_str());
     return 2;
   }
   const Options& opt = parsed.options;
   if (opt.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
 
@@ -74,6 +75,17 @@ int main(int argc, char** argv) {
   sp::Assets::SetRoot(FindAssets(argv[0]));
   sp::SetPrefs(sp::PrefStore::Open(dataDir + "/prefs.db"));
   sp::SetAnalytics(sp::LocalAnalyticsLog::Open(dataDir + "/analytics.db"));
+  // House adverts: the settings file first, then the command line's flags over it.
+  sp::HouseAdsSettings adsSettings;
+  sp::LoadHouseAdsSettings(dataDir + "/ads.json", adsSettings);
+  if (opt.offline) adsSettings.offline = true;
+  {
+    std::vector<const char*> av{argv[0]};
+    for (auto& a : opt.adsArgs) av.push_back(a.c_str());
+    std::string err;
+    for (int i = 1; i < static_cast<int>(av.size()); ++i) sp::ParseAdsFlag(static_cast<int>(av.size()), av.data(), i, adsSettings, err);
+  }
+  sp::SetAds(std::make_unique<sp::HouseAds>(adsSettings));
   RegisterGameComponents();
   sp::InstallSceneFolder(sp::Assets::Root() + "/scenes");
 

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "platform/ads.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -15,9 +17,10 @@ bool ToInt(const std::string& s, long long lo, long long hi, long long* out) {
 }
 }  // namespace
 
-const char* UsageText() {
-  return "usage: schoolplay [--scene NAME] [--headless] [--script FILE] [--screenshot FILE] [--frames N]\n"
-         "                  [--fixed-step] [--seed N] [--data-dir DIR] [--offline] [--dump FILE]\n";
+std::string UsageText() {
+  return std::string("usage: schoolplay [--scene NAME] [--headless] [--script FILE] [--screenshot FILE] [--frames N]\n"
+                     "                  [--fixed-step] [--seed N] [--data-dir DIR] [--offline] [--dump FILE]\n") +
+         sp::AdsUsageText();
 }
 
 OptionsResult ParseOptions(int argc, const char* const* argv) {
@@ -53,6 +56,14 @@ OptionsResult ParseOptions(int argc, const char* const* argv) {
       if (!value(&v)) return r;
       if (!ToInt(v, 0, 0x7fffffffffffffffLL, &n)) { r.error = "--seed takes a whole number, not '" + v + "'"; return r; }
       o.seed = static_cast<uint64_t>(n);
+    } else if (a.rfind("--ads-", 0) == 0) {
+      const int start = i;
+      sp::HouseAdsSettings probe;
+      if (sp::ParseAdsFlag(argc, argv, i, probe, r.error) != sp::AdsFlag::Used) {
+        if (r.error.empty()) r.error = "unknown argument '" + a + "'";
+        return r;
+      }
+      o.adsArgs.insert(o.adsArgs.end(), argv + start, argv + i + 1);
     } else {
       r.error = "unknown argument '" + a + "'";
       return r;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Options {
   std::string scene;
@@ -16,6 +17,7 @@ struct Options {
   bool offline = false;
   std::string dump;
   bool help = false;
+  std::vector<std::string> adsArgs;  // --ads-* flags for the house-ads provider, as given
 };
 
 struct OptionsResult {
@@ -24,4 +26,4 @@ struct OptionsResult {
 };
 
 OptionsResult ParseOptions(int argc, const char* const* argv);
-const char* UsageText();
+std::string UsageText();

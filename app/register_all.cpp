@@ -1,6 +1,7 @@
 #include "app/register_all.h"
 
 #include "platform/engine.h"
+#include "ads_analytics/register.h"
 #include "play/register.h"
 #if SP_HAS_ECONOMY
 #include "economy/register.h"
@@ -16,6 +17,7 @@
 void RegisterGameComponents() {
   sp::RegisterPlatformComponents();
   RegisterPlayComponents();
+  RegisterAdsComponents();
 #if SP_HAS_ECONOMY
   RegisterEconomyComponents();
 #endif

@@ -186,7 +186,7 @@ FullScreenCard BuildFullScreenCard(const char* name, const char* art) {
   f.root = NewCardCanvas(name, kFullScreenOrder);
   if (!f.root) return f;
   Picture(Stretch(f.root, "Dim"), "common/white", Color::Bytes(40, 28, 18, 225));
-  Picture(Element(f.root, "Card", {0.05f, 0.06f}, {0.95f, 0.94f}, {0.5f, 0.5f}, {0, 0}, {0, 0}), art,
+  Picture(Element(f.root, "Card", {0.11f, 0.1f}, {0.89f, 0.88f}, {0.5f, 0.5f}, {0, 0}, {0, 0}), art,
           Color::white(), true);
   GameObject* close = Element(f.root, HouseAds::kCloseButton, {1, 1}, {1, 1}, {1, 1}, {-28, -24}, {176, 181});
   Picture(close, "ui/close");
