@@ -90,3 +90,43 @@ BENCHMARK(BM_BedroomLogic600Frames)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_BedroomLogicAndDraw600Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+#include "play/state_saver_and_loader.h"
+
+namespace {
+
+struct LoadedBedroom {
+  std::unique_ptr<SdlApp> app;
+  std::unique_ptr<Engine> engine;
+  LoadedBedroom() {
+    Setup();
+    System::SetPersistentDataPath("/tmp");
+    engine = std::make_unique<Engine>();
+    SceneManager::LoadScene(kScene);
+    engine->ApplySceneChange();
+    engine->RunFrames(70);
+  }
+};
+
+// Leaving the room: the record is taken and written to its file (atomically, flushed).
+void BM_BedroomSave(benchmark::State& state) {
+  LoadedBedroom room;
+  auto* saver = StateSaverAndLoader::instance.get();
+  for (auto _ : state) benchmark::DoNotOptimize(saver->SaveTheState());
+}
+BENCHMARK(BM_BedroomSave)->Unit(benchmark::kMicrosecond);
+
+// Entering it again: the file is read and checked, and the record applied to the room.
+void BM_BedroomRestore(benchmark::State& state) {
+  LoadedBedroom room;
+  auto* saver = StateSaverAndLoader::instance.get();
+  saver->SaveTheState();
+  for (auto _ : state) {
+    std::string error;
+    auto d = LoadMyLevelData(saver->pathName, saver->ListSizes(), &error);
+    saver->Apply(*d);
+  }
+}
+BENCHMARK(BM_BedroomRestore)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

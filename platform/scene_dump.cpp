@@ -61,6 +61,8 @@ std::string DumpSceneJson(const Scene& scene) {
       }
       j["sorting"] = Json::object({{"layer", renderers[0]->sortingLayerName}, {"minOrder", lo}, {"maxOrder", hi}});
     }
+    // The picture the object itself shows, so a test can tell which state a prop is in.
+    if (auto* own = o->GetComponent<SpriteRenderer>(); own && own->sprite) j["sprite"] = own->sprite->name;
     objects.push_back(std::move(j));
     return true;
   });

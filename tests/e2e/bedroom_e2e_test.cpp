@@ -79,3 +79,44 @@ TEST(BedroomRun, ArrangementSurvivesLeavingWithBackAndARestart) {
   EXPECT_EQ(FindObject(dump, "BookRed")["parent"], "/Room/Desk/DeskTop/Spot2");
   EXPECT_NEAR(dump["camera"]["position"][0].get<double>(), -4 + 4.0, 0.05) << "the pan is remembered";
 }
+
+TEST(BedroomRun, LampFrameAndChestToysAreRememberedAcrossARestart) {
+  GameRunner g;
+  // The camera starts at x = -4 (the lamp's shade at (465, 440)); after the pan it rests at the
+  // right wall, x = 14.4, where the frame hangs at (1470, 380) and the chest stands at (1380, 760).
+  g.WriteFile("play.txt",
+              "0.3 tap 465 440\n"
+              "0.8 drag 1700 300 -2000 300 0.6\n"
+              "2.0 tap 1470 380\n"
+              "2.6 tap 1470 380\n"
+              "3.2 tap 1380 760\n"
+              "4.0 tap 1380 760\n"
+              "5.0 dump " + g.Path("before.json") + "\n"
+              "5.2 key back\n");
+  GameRun first = g.Run("--script " + g.Path("play.txt"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  auto before = g.ReadJson("before.json");
+
+  g.WriteFile("look.txt", "1.6 dump " + g.Path("after.json") + "\n");
+  GameRun second = g.Run("--script " + g.Path("look.txt"));
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  auto after = g.ReadJson("after.json");
+
+  auto glow = FindObject(after, "Glow");
+  ASSERT_FALSE(glow.is_null());
+  EXPECT_TRUE(FindObject(before, "Glow")["active"].get<bool>()) << "the tap switched the lamp on";
+  EXPECT_TRUE(glow["active"].get<bool>()) << "and it is on again after the restart";
+  EXPECT_EQ(FindObject(after, "PictureFrame")["sprite"], FindObject(before, "PictureFrame")["sprite"]);
+  EXPECT_NE(FindObject(after, "PictureFrame")["sprite"], "") ;
+  int out = 0;
+  for (const char* toy : {"SpinningTop", "ToyDrum", "BunnyPlush"}) {
+    auto b = FindObject(before, toy), a = FindObject(after, toy);
+    ASSERT_FALSE(a.is_null()) << toy;
+    EXPECT_EQ(a["parent"], b["parent"]) << toy;
+    EXPECT_NEAR(a["position"][0].get<double>(), b["position"][0].get<double>(), 0.05) << toy;
+    EXPECT_NEAR(a["position"][1].get<double>(), b["position"][1].get<double>(), 0.05) << toy;
+    out += b["parent"] != "/Room/ToyChest" ? 1 : 0;
+  }
+  EXPECT_EQ(out, 2) << "two toys came out of the chest";
+  EXPECT_NEAR(after["camera"]["position"][0].get<double>(), 14.4, 0.01);
+}
