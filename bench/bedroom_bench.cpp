@@ -125,6 +125,10 @@ void BM_BedroomRestore(benchmark::State& state) {
     std::string error;
     auto d = LoadMyLevelData(saver->pathName, saver->ListSizes(), &error);
     saver->Apply(*d);
+    // Let the settling moves and the one-frame re-sorts of this restore finish before the next.
+    state.PauseTiming();
+    room.engine->RunFrames(20);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_BedroomRestore)->Unit(benchmark::kMicrosecond);
