@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kFirstScene = "4. Bedroom Scene";
+const char* kFirstScene = "1. Main Menu Scene";
 
 std::string DefaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/schoolplay";

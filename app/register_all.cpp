@@ -5,10 +5,13 @@
 #include "play/register.h"
 #if SP_HAS_ECONOMY
 #include "economy/register.h"
+#include "economy/register_unlocks.h"
 #endif
 #if SP_HAS_SHELL
 #include "shell/register.h"
 #include "shell/register_navigation.h"
+#include "shell/register_menus.h"
+#include "shell/register_loading.h"
 #endif
 #if SP_HAS_CHARACTERS
 #include "characters/register.h"
@@ -20,10 +23,13 @@ void RegisterGameComponents() {
   RegisterAdsComponents();
 #if SP_HAS_ECONOMY
   RegisterEconomyComponents();
+  RegisterUnlockComponents();
 #endif
 #if SP_HAS_SHELL
   RegisterShellComponents();  // also connects the wallet to the interaction lock
   RegisterNavigationComponents();
+  RegisterMenuComponents();
+  RegisterLoadingComponents();
 #endif
 #if SP_HAS_CHARACTERS
   RegisterCharacterComponents();

@@ -50,6 +50,9 @@ void CharacterManager::Start() {
   Interactable::Start();
   FindParts();
 
+  touchBox_ = gameObject()->GetComponent<Collider2D>();
+  if (touchBox_) touchBoxRest_ = touchBox_->offset;
+
   currentDressNumber = GetActiveDressNumber();
   currentPantNumber = GetActivePantNumber();
   addOffset = GameManager::addOffset;
@@ -100,8 +103,23 @@ void CharacterManager::FindParts() {
   GameObject* group = o->GetChild(2);
   GameObject* holder = group ? group->GetChild(1) : nullptr;
   fillBar = holder ? holder->GetChild(0) : nullptr;
-  if (!fillBar || !fillBar->GetComponent<Image>())
+  if (Image* im = BarImage()) {
+    // A scene file cannot name an Image's own "type" (the key names the component), so the mood
+    // bar is made a filled image here: a full-looking bar at low mood would tell the child nothing.
+    im->type = Image::Type::Filled;
+  } else {
     Log("CharacterManager on '" + o->Path() + "': no mood bar (child 0 of child 1 of child 2, with an Image); the mood is kept but not shown");
+  }
+}
+
+void CharacterManager::LateUpdate() {
+  GameObject* body = gameObject()->GetChild(0);
+  if (!touchBox_ || !body) return;
+  Vec2 at = body->localPosition().xy();
+  if (at == bodyAt_) return;
+  bodyAt_ = at;
+  touchBox_->offset = touchBoxRest_ + at;
+  touchBox_->Refresh();
 }
 
 // ---------------------------------------------------------------- drop handling

@@ -106,6 +106,13 @@ class GameObject : public Lives {
     });
     return out;
   }
+  // Calls fn(T*) for each T on this object and below it, depth first, without allocating: the
+  // sorting passes run this over whole rooms.
+  template <class T, class F>
+  void ForEachInChildren(bool includeInactive, F&& fn) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    VisitDown<T>(includeInactive, fn);
+  }
   template <class T>
   T* GetComponentInParent() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -120,6 +127,13 @@ class GameObject : public Lives {
   Scene* scene() const { return scene_; }
 
  private:
+  template <class T, class F>
+  void VisitDown(bool includeInactive, F& fn) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) fn(t);
+    for (const GameObject* k : childView_)
+      if (includeInactive || k->activeSelf_) k->VisitDown<T>(includeInactive, fn);
+  }
   friend class Scene;
   friend class Component;
   friend void Destroy(GameObject*);

@@ -63,18 +63,22 @@ void Interactable::StartAction() { OnTouchDown.Invoke(); }
 void Interactable::EndAction() { OnTouchEnded.Invoke(); }
 
 int Interactable::GetLowesetSortingOrder() const {
-  auto rs = gameObject()->GetComponentsInChildren<SpriteRenderer>(true);
-  if (rs.empty()) return 0;
-  int m = rs[0]->sortingOrder;
-  for (auto* r : rs) m = std::min(m, r->sortingOrder);
+  bool any = false;
+  int m = 0;
+  gameObject()->ForEachInChildren<SpriteRenderer>(true, [&](SpriteRenderer* r) {
+    m = any ? std::min(m, r->sortingOrder) : r->sortingOrder;
+    any = true;
+  });
   return m;
 }
 
 int Interactable::GetHighestSortingOrder() const {
-  auto rs = gameObject()->GetComponentsInChildren<SpriteRenderer>(true);
-  if (rs.empty()) return 0;
-  int m = rs[0]->sortingOrder;
-  for (auto* r : rs) m = std::max(m, r->sortingOrder);
+  bool any = false;
+  int m = 0;
+  gameObject()->ForEachInChildren<SpriteRenderer>(true, [&](SpriteRenderer* r) {
+    m = any ? std::max(m, r->sortingOrder) : r->sortingOrder;
+    any = true;
+  });
   return m;
 }
 

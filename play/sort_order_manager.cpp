@@ -18,15 +18,17 @@ void SortOrderManager::SortItems() {
   }
   // Highest first. Stable by list order, which a pairwise swap pass would not guarantee among
   // equal heights; equal heights keep their list order here.
-  std::stable_sort(defaultLayerObjects.begin(), defaultLayerObjects.end(),
-                   [](GameObject* a, GameObject* b) { return a->position().y > b->position().y; });
+  heights_.clear();
+  for (auto* o : defaultLayerObjects) heights_.push_back({o->position().y, o});
+  std::stable_sort(heights_.begin(), heights_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < heights_.size(); ++i) defaultLayerObjects[i] = heights_[i].second;
   if (!defaultLayerObjects.empty()) {
     highestSortOrder = defaultLayerObjects.front()->GetComponent<Interactable>()->GetHighestSortingOrder();
     for (size_t i = 1; i < defaultLayerObjects.size(); ++i) {
       GameObject* o = defaultLayerObjects[i];
-      for (auto* sr : o->GetComponentsInChildren<SpriteRenderer>(true)) sr->sortingOrder = ++highestSortOrder;
+      o->ForEachInChildren<SpriteRenderer>(true, [this](SpriteRenderer* sr) { sr->sortingOrder = ++highestSortOrder; });
       if (o->tag == "Character")
-        for (auto* c : o->GetComponentsInChildren<Canvas>(true)) c->sortingOrder = ++highestSortOrder;
+        o->ForEachInChildren<Canvas>(true, [this](Canvas* c) { c->sortingOrder = ++highestSortOrder; });
     }
   }
   defaultLayerObjects.clear();

@@ -19,4 +19,7 @@ class SortOrderManager : public sp::Component {
   void Awake() override { instance = this; }
   void SortItems();
   void Describe(sp::Fields& f) override;
+
+ private:
+  std::vector<std::pair<float, sp::GameObject*>> heights_;  // kept between passes to spare allocations
 };

@@ -1,6 +1,10 @@
 // The real program, headless: scripted touches in the Bedroom, and clear refusals of bad input.
 #include "tests/e2e/game_run.h"
 
+namespace {
+const std::string kBedroom = "--scene '4. Bedroom Scene'";
+}  // namespace
+
 TEST(BedroomRun, ScriptedDragPutsTheBookOnTheDesk) {
   GameRunner g;
   // The camera starts at x = -4: the red book stands at (780, 407), the desk's middle spot at
@@ -9,7 +13,7 @@ TEST(BedroomRun, ScriptedDragPutsTheBookOnTheDesk) {
               "# pick the red book off the shelf and put it on the desk\n"
               "0.5 drag 780 407 1460 496 0.6\n"
               "2.0 dump " + g.Path("mid.json") + "\n");
-  GameRun r = g.Run("--script " + g.Path("drag.txt") + " --dump " + g.Path("end.json") + " --screenshot " +
+  GameRun r = g.Run(kBedroom + " --script " + g.Path("drag.txt") + " --dump " + g.Path("end.json") + " --screenshot " +
                     g.Path("end.png"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto dump = g.ReadJson("end.json");
@@ -53,7 +57,7 @@ TEST(BedroomRun, BrokenSceneFileGivesAClearErrorAndNoCrash) {
   g.WriteFile("assets/scenes/4. Bedroom Scene.json",
               R"({"scene": "4. Bedroom Scene", "objects": [{"name": "Room", "components": [{"type": "Interactable", "isAllowToDrag": 3}]}]})");
   setenv("SCHOOLPLAY_ASSETS", g.Path("assets").c_str(), 1);
-  GameRun r = g.Run("--frames 5");
+  GameRun r = g.Run(kBedroom + " --frames 5");
   unsetenv("SCHOOLPLAY_ASSETS");
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("/Room: Interactable.isAllowToDrag"), std::string::npos) << r.output;
@@ -66,13 +70,13 @@ TEST(BedroomRun, ArrangementSurvivesLeavingWithBackAndARestart) {
               "0.5 drag 780 407 1460 496 0.6   # the red book onto the desk\n"
               "2.0 drag 1700 300 1300 300 0.4  # pan the room a little, from bare wall\n"
               "3.0 key back\n");
-  GameRun first = g.Run("--script " + g.Path("arrange.txt"));
+  GameRun first = g.Run(kBedroom + " --script " + g.Path("arrange.txt"));
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("State is Saving,..."), std::string::npos) << first.output;
   ASSERT_TRUE(std::filesystem::exists(g.Path("4. Bedroom Scene.dat"))) << first.output;
 
   g.WriteFile("look.txt", "1.5 dump " + g.Path("restored.json") + "\n");
-  GameRun second = g.Run("--script " + g.Path("look.txt"));
+  GameRun second = g.Run(kBedroom + " --script " + g.Path("look.txt"));
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("State is Loading,..."), std::string::npos) << second.output;
   auto dump = g.ReadJson("restored.json");
@@ -93,12 +97,12 @@ TEST(BedroomRun, LampFrameAndChestToysAreRememberedAcrossARestart) {
               "4.0 tap 1380 760\n"
               "5.0 dump " + g.Path("before.json") + "\n"
               "5.2 key back\n");
-  GameRun first = g.Run("--script " + g.Path("play.txt"));
+  GameRun first = g.Run(kBedroom + " --script " + g.Path("play.txt"));
   ASSERT_EQ(first.exitCode, 0) << first.output;
   auto before = g.ReadJson("before.json");
 
   g.WriteFile("look.txt", "1.6 dump " + g.Path("after.json") + "\n");
-  GameRun second = g.Run("--script " + g.Path("look.txt"));
+  GameRun second = g.Run(kBedroom + " --script " + g.Path("look.txt"));
   ASSERT_EQ(second.exitCode, 0) << second.output;
   auto after = g.ReadJson("after.json");
 

@@ -1,5 +1,8 @@
 // The Bedroom as shipped, run in-process: what a child does with a finger ends where it should.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/assets.h"
 #include "platform/camera.h"
@@ -7,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/scene_file.h"
 #include "play/camera_controller.h"
 #include "play/game_manager.h"
@@ -19,7 +23,9 @@ using namespace sp;
 
 class BedroomTest : public ::testing::Test {
  protected:
+  std::filesystem::path dataDir_;
   Engine engine;
+  void TearDown() override { std::filesystem::remove_all(dataDir_); }
   void SetUp() override {
     GameManager::ResetDefaults();
     ItemMover::selectedItem = nullptr;
@@ -27,9 +33,14 @@ class BedroomTest : public ::testing::Test {
     Screen::SetSize(1920, 1080);
     RegisterGameComponents();
     Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+    // A room left by an earlier test must not be restored into this one.
+    dataDir_ = std::filesystem::temp_directory_path() / ("sp_bedroom_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    System::SetPersistentDataPath(dataDir_.string());
     auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/4. Bedroom Scene.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-    engine.RunFrames(2);
+    engine.RunFrames(60);  // the character bar settles closed
   }
   GameObject* Find(const std::string& path) { return engine.scene().FindPath(path); }
   Vec2 ScreenOf(Vec3 world) { return Camera::main()->WorldToScreenPoint(world).xy(); }
@@ -91,7 +102,7 @@ TEST_F(BedroomTest, ToyLetGoInMidAirFallsToTheFloorAndTheHatchGivesThingsBack) {
   EXPECT_TRUE(ball->GetComponent<Interactable>()->isOnGround);
 
   Camera::main()->gameObject()->SetPosition({4, 0, -10});
-  auto* car = Find("/Room/ToyCar");
+  auto* car = Find("/Room/Dinosaur");  // the car starts locked
   Vec3 start = car->position();
   car->SetPosition({2.6f, -4.6f, 0});  // bring it into view first, as a child would
   car->GetComponent<Interactable>()->originalPosition = start;
@@ -102,6 +113,7 @@ TEST_F(BedroomTest, ToyLetGoInMidAirFallsToTheFloorAndTheHatchGivesThingsBack) {
 TEST_F(BedroomTest, SlidingOnEmptyFloorPansTheRoomWithinItsWalls) {
   auto* cam = Camera::main()->gameObject();
   float x0 = cam->position().x;
+  EXPECT_EQ(EventSystem::RaycastTop({1500, 560}), nullptr) << "no control covers the bare wall";
   InputFeed::PointerDown({1500, 560});  // empty wall
   engine.Frame(1.0f / 60);
   InputFeed::PointerMove({900, 560});

@@ -1,0 +1,28 @@
+#include "characters/register.h"
+
+#include "characters/character_bar_controller.h"
+#include "characters/character_button_notification_script.h"
+#include "characters/character_manager.h"
+#include "platform/fields.h"
+#include "play/hooks.h"
+
+using namespace sp;
+
+void InstallCharacterHooks() {
+  PlayHooks::characterPickedUp = [](GameObject* o) {
+    if (auto* c = o ? o->GetComponent<CharacterManager>() : nullptr) c->StartReducingHealth();
+  };
+  PlayHooks::characterDragged = [](GameObject*) {
+    CharacterBarController* bar = CharacterBarController::instance.get();
+    if (!bar || !bar->isActiveAndEnabled()) return;
+    bar->onTouchMove = true;
+    bar->OnTouchMoved();
+  };
+}
+
+void RegisterCharacterComponents() {
+  RegisterComponent<CharacterManager>("CharacterManager");
+  RegisterComponent<CharacterBarController>("CharacterBarController");
+  RegisterComponent<CharacterButtonNotificationScript>("CharacterButtonNotificationScript");
+  InstallCharacterHooks();
+}

@@ -1,0 +1,11 @@
+#include "economy/register_unlocks.h"
+
+#include "economy/item_unlock_script.h"
+#include "economy/lock_script.h"
+#include "platform/fields.h"
+
+void RegisterUnlockComponents() {
+  using sp::RegisterComponent;
+  RegisterComponent<ItemUnlockScript>("ItemUnlockScript");
+  RegisterComponent<LockScript>("LockScript");
+}

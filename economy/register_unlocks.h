@@ -1,0 +1,3 @@
+#pragma once
+// Makes the item and room locks known to scene files.
+void RegisterUnlockComponents();
