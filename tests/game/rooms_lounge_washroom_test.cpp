@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/scene_file.h"
 #include "play/camera_controller.h"
 #include "play/game_manager.h"
@@ -56,7 +57,7 @@ const RoomCase kRooms[] = {
     {"5. Playing Lounge Scene",
      5.0f, "/Room/LoungeCoffeeTable/Top/Spot3/LoungeDie", "/Room/LoungeTvCabinet/Cubbies/Cubby2",
      -14.0f, "/Room/LoungeSoccerBall", {-17.8f, 1.5f, 0},
-     13.0f, "/Room/LoungePlane", "/Room/LoungeToyBox/Inside",
+     11.5f, "/Room/LoungePlane", "/Room/LoungeToyBox/Inside",
      {1500, 200}},
     {"6. Washroom Scene",
      -3.0f, "/Room/WashGlassShelf/Top/Spot4/WashComb", "/Room/WashVanity/Basin2/Plug",
@@ -85,7 +86,7 @@ class RoomTest : public ::testing::TestWithParam<RoomCase> {
     SetPrefs(PrefStore::InMemory());
     auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/" + GetParam().scene + ".json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-    engine.RunFrames(2);
+    engine.RunFrames(60);  // the character bar settles closed
   }
   void TearDown() override { fs::remove_all(data); }
 
@@ -119,7 +120,10 @@ TEST_P(RoomTest, IsAFurnishedRoomWhoseEveryThingIsRemembered) {
   ASSERT_TRUE(bg);
   EXPECT_NEAR(bg->GetComponent<SpriteRenderer>()->bounds().size().x / 19.2f, 2.5f, 0.01f);
 
-  auto items = engine.scene().FindAll<Interactable>();
+  // The room's own things; the pupils in the bar are checked with the characters.
+  auto* room = Find("/Room");
+  ASSERT_TRUE(room);
+  auto items = room->GetComponentsInChildren<Interactable>(true);
   EXPECT_GE(items.size(), 15u);
   auto* saver = StateSaverAndLoader::instance.get();
   auto* sorter = SortOrderManager::instance.get();
@@ -146,7 +150,7 @@ TEST_P(RoomTest, IsAFurnishedRoomWhoseEveryThingIsRemembered) {
   }
   // Every point's parent table entry must exist too, or an object restored on a point loses it.
   int pointless = 0;
-  for (auto* area : engine.scene().FindAll<PlacingObjectData>()) {
+  for (auto* area : room->GetComponentsInChildren<PlacingObjectData>(true)) {
     SCOPED_TRACE(area->gameObject()->Path());
     if (area->arrayOfPoints.empty()) {
       ++pointless;
@@ -206,8 +210,9 @@ TEST_P(RoomTest, ToyDroppedInTheAreaWithoutPointsStaysInsideBetweenItsBackAndFro
   auto* toy = Find(c.bagToy);
   auto* inside = Find(c.bag);
   ASSERT_TRUE(toy && inside);
+  EXPECT_EQ(EventSystem::RaycastTop(ScreenOf(toy->position())), nullptr) << "no button covers the toy";
   DragTo(toy, inside->position());
-  EXPECT_EQ(toy->parent(), inside);
+  EXPECT_EQ(toy->parent(), inside) << (toy->parent() ? toy->parent()->Path() : "no parent");
   int order = toy->GetComponent<SpriteRenderer>()->sortingOrder;
   EXPECT_GT(order, inside->parent()->GetComponent<SpriteRenderer>()->sortingOrder);
   EXPECT_LT(order, inside->parent()->Find("Front")->GetComponent<SpriteRenderer>()->sortingOrder);
