@@ -18,6 +18,7 @@
 #include "play/item_mover.h"
 #include "play/placing_object_data.h"
 #include "app/register_all.h"
+#include "tests/game/shipped_room.h"
 
 using namespace sp;
 
@@ -27,35 +28,17 @@ class BedroomTest : public ::testing::Test {
   Engine engine;
   void TearDown() override { std::filesystem::remove_all(dataDir_); }
   void SetUp() override {
-    GameManager::ResetDefaults();
-    ItemMover::selectedItem = nullptr;
-    CameraController::stop = false;
-    Screen::SetSize(1920, 1080);
-    RegisterGameComponents();
-    Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+    shipped::PrepareGame();
     // A room left by an earlier test must not be restored into this one.
     dataDir_ = std::filesystem::temp_directory_path() / ("sp_bedroom_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
     System::SetPersistentDataPath(dataDir_.string());
-    auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/4. Bedroom Scene.json");
-    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-    engine.RunFrames(60);  // the character bar settles closed
+    ASSERT_TRUE(shipped::OpenRoom(engine, "4. Bedroom Scene"));
   }
   GameObject* Find(const std::string& path) { return engine.scene().FindPath(path); }
-  Vec2 ScreenOf(Vec3 world) { return Camera::main()->WorldToScreenPoint(world).xy(); }
-  // Drags from an object's centre to a world point, then waits for everything to settle.
-  void DragTo(GameObject* o, Vec3 to) {
-    Vec3 from = o->position();
-    InputFeed::PointerDown(ScreenOf(from));
-    engine.Frame(1.0f / 60);
-    for (int i = 1; i <= 12; ++i) {
-      InputFeed::PointerMove(ScreenOf(Lerp(from, to, i / 12.0f)));
-      engine.Frame(1.0f / 60);
-    }
-    InputFeed::PointerUp();
-    engine.RunSeconds(0.9f);
-  }
+  Vec2 ScreenOf(Vec3 world) { return shipped::ScreenOf(world); }
+  void DragTo(GameObject* o, Vec3 to) { shipped::DragTo(engine, o, to); }
 };
 
 TEST_F(BedroomTest, IsAFurnishedRoomWiderThanTheScreen) {

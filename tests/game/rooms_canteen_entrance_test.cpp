@@ -25,6 +25,7 @@
 #include "play/placing_object_data.h"
 #include "play/sort_order_manager.h"
 #include "play/state_saver_and_loader.h"
+#include "tests/game/shipped_room.h"
 
 using namespace sp;
 namespace fs = std::filesystem;
@@ -84,12 +85,7 @@ class CanteenEntranceRoomTest : public ::testing::TestWithParam<RoomCase> {
   std::vector<Placed> placedInFile;
 
   void SetUp() override {
-    GameManager::ResetDefaults();
-    ItemMover::selectedItem = nullptr;
-    CameraController::stop = false;
-    Screen::SetSize(1920, 1080);
-    RegisterGameComponents();
-    Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+    shipped::PrepareGame();
     // A fresh data folder: no room file from an earlier run may stand in for the first visit.
     data = fs::temp_directory_path() / ("sp_rooms_" + std::to_string(::getpid()));
     fs::remove_all(data);
@@ -108,20 +104,9 @@ class CanteenEntranceRoomTest : public ::testing::TestWithParam<RoomCase> {
   }
 
   GameObject* Find(const std::string& path) { return engine.scene().FindPath(path); }
-  Vec2 ScreenOf(Vec3 world) { return Camera::main()->WorldToScreenPoint(world).xy(); }
+  Vec2 ScreenOf(Vec3 world) { return shipped::ScreenOf(world); }
   void LookAt(float x) { Camera::main()->gameObject()->SetPosition({x, 0, -10}); }
-  // Drags from an object's centre to a world point, then waits for everything to settle.
-  void DragTo(GameObject* o, Vec3 to) {
-    Vec3 from = o->position();
-    InputFeed::PointerDown(ScreenOf(from));
-    engine.Frame(1.0f / 60);
-    for (int i = 1; i <= 12; ++i) {
-      InputFeed::PointerMove(ScreenOf(Lerp(from, to, i / 12.0f)));
-      engine.Frame(1.0f / 60);
-    }
-    InputFeed::PointerUp();
-    engine.RunSeconds(0.9f);
-  }
+  void DragTo(GameObject* o, Vec3 to) { shipped::DragTo(engine, o, to); }
   int Order(const std::string& path) { return Find(path)->GetComponent<SpriteRenderer>()->sortingOrder; }
 };
 

@@ -25,6 +25,7 @@
 #include "play/placing_object_data.h"
 #include "play/sort_order_manager.h"
 #include "play/state_saver_and_loader.h"
+#include "tests/game/shipped_room.h"
 
 using namespace sp;
 namespace fs = std::filesystem;
@@ -72,21 +73,14 @@ class RoomTest : public ::testing::TestWithParam<RoomCase> {
   fs::path data;
 
   void SetUp() override {
-    GameManager::ResetDefaults();
-    ItemMover::selectedItem = nullptr;
-    CameraController::stop = false;
-    Screen::SetSize(1920, 1080);
-    RegisterGameComponents();
-    Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+    shipped::PrepareGame();
     // A fresh data folder: no room file, so the room opens in its first-visit arrangement.
     data = fs::temp_directory_path() / ("sp_rooms2_" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     System::SetPersistentDataPath(data.string());
     SetPrefs(PrefStore::InMemory());
-    auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/" + GetParam().scene + ".json");
-    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-    engine.RunFrames(60);  // the character bar settles closed
+    ASSERT_TRUE(shipped::OpenRoom(engine, GetParam().scene));
   }
   void TearDown() override { fs::remove_all(data); }
 
@@ -97,19 +91,8 @@ class RoomTest : public ::testing::TestWithParam<RoomCase> {
   }
   GameObject* cameraObject() { return Camera::main()->gameObject(); }
   void LookAt(float x) { cameraObject()->SetPosition({x, 0, -10}); }
-  Vec2 ScreenOf(Vec3 world) { return Camera::main()->WorldToScreenPoint(world).xy(); }
-  // Drags from an object's centre to a world point, then waits for everything to settle.
-  void DragTo(GameObject* o, Vec3 to) {
-    Vec3 from = o->position();
-    InputFeed::PointerDown(ScreenOf(from));
-    engine.Frame(1.0f / 60);
-    for (int i = 1; i <= 12; ++i) {
-      InputFeed::PointerMove(ScreenOf(Lerp(from, to, i / 12.0f)));
-      engine.Frame(1.0f / 60);
-    }
-    InputFeed::PointerUp();
-    engine.RunSeconds(0.9f);
-  }
+  Vec2 ScreenOf(Vec3 world) { return shipped::ScreenOf(world); }
+  void DragTo(GameObject* o, Vec3 to) { shipped::DragTo(engine, o, to); }
   static bool Lists(const std::vector<Ref<GameObject>>& list, GameObject* o) {
     return std::any_of(list.begin(), list.end(), [&](auto& r) { return r.get() == o; });
   }

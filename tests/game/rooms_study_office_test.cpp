@@ -25,6 +25,7 @@
 #include "play/sort_order_manager.h"
 #include "play/state_saver_and_loader.h"
 #include "shell/enable_disable_items.h"
+#include "tests/game/shipped_room.h"
 
 using namespace sp;
 namespace fs = std::filesystem;
@@ -88,9 +89,7 @@ class StudyOfficeRoomTest : public ::testing::TestWithParam<StudyOfficeCase> {
     GameManager::ResetDefaults();
     ItemMover::selectedItem = nullptr;
     CameraController::stop = false;
-    auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/" + GetParam().scene + ".json");
-    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-    engine.RunFrames(60);  // the character bar settles closed
+    ASSERT_TRUE(shipped::OpenRoom(engine, GetParam().scene));
   }
   // The room's own things; the pupils in the bar are the characters' to check.
   template <class T>
@@ -114,19 +113,8 @@ class StudyOfficeRoomTest : public ::testing::TestWithParam<StudyOfficeCase> {
     return nullptr;
   }
   void LookAt(float x) { Camera::main()->gameObject()->SetPosition({x, 0, -10}); }
-  Vec2 ScreenOf(Vec3 world) { return Camera::main()->WorldToScreenPoint(world).xy(); }
-  // Drags from an object's centre to a world point, then waits for everything to settle.
-  void DragTo(GameObject* o, Vec3 to) {
-    Vec3 from = o->position();
-    InputFeed::PointerDown(ScreenOf(from));
-    engine.Frame(1.0f / 60);
-    for (int i = 1; i <= 12; ++i) {
-      InputFeed::PointerMove(ScreenOf(Lerp(from, to, i / 12.0f)));
-      engine.Frame(1.0f / 60);
-    }
-    InputFeed::PointerUp();
-    engine.RunSeconds(0.9f);
-  }
+  Vec2 ScreenOf(Vec3 world) { return shipped::ScreenOf(world); }
+  void DragTo(GameObject* o, Vec3 to) { shipped::DragTo(engine, o, to); }
   template <class T>
   static bool Holds(const std::vector<Ref<T>>& list, const T* x) {
     return std::any_of(list.begin(), list.end(), [&](const Ref<T>& r) { return r.get() == x; });

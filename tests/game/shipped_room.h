@@ -1,0 +1,53 @@
+#pragma once
+// What the tests of the shipped rooms share: the game's services made ready, a room opened from
+// its file as a child would enter it, and a finger that carries a thing somewhere.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/register_all.h"
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scene_file.h"
+#include "play/camera_controller.h"
+#include "play/game_manager.h"
+#include "play/item_mover.h"
+
+namespace shipped {
+
+// Program-wide state back to a fresh start, every component known, the built assets in reach.
+inline void PrepareGame() {
+  GameManager::ResetDefaults();
+  ItemMover::selectedItem = nullptr;
+  CameraController::stop = false;
+  sp::Screen::SetSize(1920, 1080);
+  RegisterGameComponents();
+  sp::Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+}
+
+// Loads a shipped scene and lets it settle (the character bar closes during the first half second).
+inline ::testing::AssertionResult OpenRoom(sp::Engine& engine, const std::string& scene) {
+  auto r = sp::LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/" + scene + ".json");
+  if (!r.ok) return ::testing::AssertionFailure() << scene << ": " << (r.errors.empty() ? "" : r.errors[0]);
+  engine.RunFrames(60);
+  return ::testing::AssertionSuccess();
+}
+
+inline sp::Vec2 ScreenOf(sp::Vec3 world) { return sp::Camera::main()->WorldToScreenPoint(world).xy(); }
+
+// Drags from an object's centre to a world point, then waits for everything to settle.
+inline void DragTo(sp::Engine& engine, sp::GameObject* o, sp::Vec3 to) {
+  sp::Vec3 from = o->position();
+  sp::InputFeed::PointerDown(ScreenOf(from));
+  engine.Frame(1.0f / 60);
+  for (int i = 1; i <= 12; ++i) {
+    sp::InputFeed::PointerMove(ScreenOf(sp::Lerp(from, to, i / 12.0f)));
+    engine.Frame(1.0f / 60);
+  }
+  sp::InputFeed::PointerUp();
+  engine.RunSeconds(0.9f);
+}
+
+}  // namespace shipped
