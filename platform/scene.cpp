@@ -106,6 +106,10 @@ void Scene::DontDestroyOnLoad(GameObject* root) {
   if (std::find(persistent_.begin(), persistent_.end(), root) == persistent_.end()) persistent_.push_back(root);
 }
 
+bool Scene::IsPersistent(const GameObject* root) const {
+  return std::find(persistent_.begin(), persistent_.end(), root) != persistent_.end();
+}
+
 void Scene::Clear() {
   std::vector<GameObject*> rs = rootView_;
   for (auto* r : rs) {

@@ -48,6 +48,7 @@ class Scene {
 
   // Objects marked persistent survive Clear (the background music, the ads wrapper).
   void DontDestroyOnLoad(GameObject* root);
+  bool IsPersistent(const GameObject* root) const;
   // Destroys every non-persistent object.
   void Clear();
 

@@ -521,8 +521,14 @@ GameObject* ResolvePath(const Scene& scene, GameObject* holder, const std::strin
     const auto& list = cur ? cur->children() : scene.roots();
     GameObject* found = nullptr;
     int n = 0;
-    for (auto* c : list)
-      if (c->alive() && c->name == seg) { if (!found) found = c; ++n; }
+    // At the top, a scene's own objects come before those kept from an earlier scene (the music
+    // object the main menu made on its first visit): the file means the one it creates itself.
+    for (int pass = 0; pass < 2 && n == 0; ++pass)
+      for (auto* c : list)
+        if (c->alive() && c->name == seg && (cur || (pass == 1) == scene.IsPersistent(c))) {
+          if (!found) found = c;
+          ++n;
+        }
     std::string under = cur ? "under " + cur->Path() : "at the top of the scene";
     if (n == 0) { *why = "no object " + Quote(seg) + " " + under + " (path " + Quote(p) + ")"; return nullptr; }
     if (n > 1) {
