@@ -284,7 +284,9 @@ TEST(Playthrough, ANewChildVisitsEveryRoomAndComesBackToTheMainMenu) {
   s.Quit();
 
   g.WriteFile("play.txt", s.text());
-  GameRun run = g.Run("--script " + g.Path("play.txt"));
+  // Offline: the house adverts arrive from their own thread at wall-clock times, so a full-screen
+  // card could fall on any frame of a slower build; without a network the run is the same each time.
+  GameRun run = g.Run("--offline --script " + g.Path("play.txt"));
   ASSERT_EQ(run.exitCode, 0) << "the game did not end cleanly; its output:\n" << run.output;
 
   // ---- the scene at every step, stopping at the first one that is wrong (later ones would only echo it).
