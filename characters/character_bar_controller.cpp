@@ -342,14 +342,16 @@ void CharacterBarController::OnTouchEnded() {
   if (characterDropSound) SoundManager::Effect(characterDropSound);
 }
 
-int CharacterBarController::FindTheNearestChildPoint(GameObject* objectDragged) const {
+// The slot whose distance is smallest, the first one on ties; -1 with no slots at all.
+template <class Dist>
+int CharacterBarController::NearestSlot(GameObject* objectDragged, Dist dist) const {
   if (!objectDragged) return -1;
   int best = -1;
   float bestD = 0;
   for (size_t i = 0; i < arrayOfStandingPoints.size(); ++i) {
     GameObject* p = arrayOfStandingPoints[i].get();
     if (!p) continue;
-    float d = Distance(p->position(), objectDragged->position());
+    float d = dist(p);
     if (best < 0 || d < bestD) {
       best = static_cast<int>(i);
       bestD = d;
@@ -358,20 +360,14 @@ int CharacterBarController::FindTheNearestChildPoint(GameObject* objectDragged) 
   return best;
 }
 
+int CharacterBarController::FindTheNearestChildPoint(GameObject* objectDragged) const {
+  return NearestSlot(objectDragged, [&](GameObject* p) { return Distance(p->position(), objectDragged->position()); });
+}
+
 int CharacterBarController::FindTheNearestChild_WithoutParent(GameObject* objectDragged) const {
-  if (!objectDragged) return -1;
-  int best = -1;
-  float bestD = 0;
-  for (size_t i = 0; i < arrayOfStandingPoints.size(); ++i) {
-    GameObject* p = arrayOfStandingPoints[i].get();
-    if (!p) continue;
-    float d = p->childCount() == 0 ? Distance(p->position(), objectDragged->position()) : kTaken;
-    if (best < 0 || d < bestD) {
-      best = static_cast<int>(i);
-      bestD = d;
-    }
-  }
-  return best;
+  return NearestSlot(objectDragged, [&](GameObject* p) {
+    return p->childCount() == 0 ? Distance(p->position(), objectDragged->position()) : kTaken;
+  });
 }
 
 void CharacterBarController::Describe(Fields& f) {

@@ -75,6 +75,8 @@ class CharacterBarController : public sp::Component {
   void Describe(sp::Fields& f) override;
 
  private:
+  template <class Dist>
+  int NearestSlot(sp::GameObject* objectDragged, Dist dist) const;
   bool InsideBar(sp::Vec3 world) const;
   sp::Vec3 PointerScreen() const;
   sp::Vec3 ScreenToWorld(sp::Vec3 screen) const;
