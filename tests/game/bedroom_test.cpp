@@ -29,11 +29,7 @@ class BedroomTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dataDir_); }
   void SetUp() override {
     shipped::PrepareGame();
-    // A room left by an earlier test must not be restored into this one.
-    dataDir_ = std::filesystem::temp_directory_path() / ("sp_bedroom_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir_);
-    std::filesystem::create_directories(dataDir_);
-    System::SetPersistentDataPath(dataDir_.string());
+    dataDir_ = shipped::FreshDataFolder();
     ASSERT_TRUE(shipped::OpenRoom(engine, "4. Bedroom Scene"));
   }
   GameObject* Find(const std::string& path) { return engine.scene().FindPath(path); }

@@ -20,6 +20,7 @@
 #include "play/state_saver_and_loader.h"
 #include "shell/back_button_script.h"
 #include "shell/setting_script.h"
+#include "tests/game/shipped_room.h"
 
 using namespace sp;
 namespace fs = std::filesystem;
@@ -27,13 +28,8 @@ namespace fs = std::filesystem;
 class PlayRooms : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PlayRooms, CarryTheSharedPiecesAndALockedThing) {
-  RegisterGameComponents();
-  Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
-  fs::path data = fs::temp_directory_path() / ("sp_rooms_" + std::to_string(::getpid()));
-  fs::create_directories(data);
-  System::SetPersistentDataPath(data.string());
-  SetPrefs(PrefStore::InMemory());
-  GameManager::ResetDefaults();
+  shipped::PrepareGame();
+  fs::path data = shipped::FreshDataFolder();
   Engine engine;
   auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/" + GetParam() + ".json");
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);

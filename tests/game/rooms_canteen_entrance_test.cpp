@@ -86,12 +86,7 @@ class CanteenEntranceRoomTest : public ::testing::TestWithParam<RoomCase> {
 
   void SetUp() override {
     shipped::PrepareGame();
-    // A fresh data folder: no room file from an earlier run may stand in for the first visit.
-    data = fs::temp_directory_path() / ("sp_rooms_" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
-    System::SetPersistentDataPath(data.string());
-    SetPrefs(PrefStore::InMemory());
+    data = shipped::FreshDataFolder();
     auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/" + GetParam().scene + ".json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
     for (auto* it : InRoom(engine.scene().FindAll<Interactable>()))

@@ -74,12 +74,7 @@ class RoomTest : public ::testing::TestWithParam<RoomCase> {
 
   void SetUp() override {
     shipped::PrepareGame();
-    // A fresh data folder: no room file, so the room opens in its first-visit arrangement.
-    data = fs::temp_directory_path() / ("sp_rooms2_" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
-    System::SetPersistentDataPath(data.string());
-    SetPrefs(PrefStore::InMemory());
+    data = shipped::FreshDataFolder();
     ASSERT_TRUE(shipped::OpenRoom(engine, GetParam().scene));
   }
   void TearDown() override { fs::remove_all(data); }

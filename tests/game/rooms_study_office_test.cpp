@@ -70,16 +70,8 @@ class StudyOfficeRoomTest : public ::testing::TestWithParam<StudyOfficeCase> {
   fs::path dir;
 
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');  // a parameterised name carries the room after a slash
-    dir = fs::temp_directory_path() / ("sp_study_office_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    System::SetPersistentDataPath(dir.string());
-    SetPrefs(PrefStore::InMemory());
-    Screen::SetSize(1920, 1080);
-    RegisterGameComponents();
-    Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+    dir = shipped::FreshDataFolder();
+    shipped::PrepareGame();
     Open();
   }
   void TearDown() override { fs::remove_all(dir); }

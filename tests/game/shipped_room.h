@@ -3,6 +3,10 @@
 // its file as a child would enter it, and a finger that carries a thing somewhere.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "app/register_all.h"
@@ -10,6 +14,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/scene_file.h"
 #include "play/camera_controller.h"
 #include "play/game_manager.h"
@@ -25,6 +30,20 @@ inline void PrepareGame() {
   sp::Screen::SetSize(1920, 1080);
   RegisterGameComponents();
   sp::Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+}
+
+// An empty data folder of the running test's own, made the game's persistent folder, with the
+// preferences kept in memory: no room file or key from an earlier test may stand in for a first
+// visit. The caller removes it when done.
+inline std::filesystem::path FreshDataFolder() {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');  // a parameterised name carries its case after a slash
+  auto dir = std::filesystem::temp_directory_path() / ("sp_game_" + std::to_string(::getpid()) + "_" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  sp::System::SetPersistentDataPath(dir.string());
+  sp::SetPrefs(sp::PrefStore::InMemory());
+  return dir;
 }
 
 // Loads a shipped scene and lets it settle (the character bar closes during the first half second).
