@@ -35,8 +35,10 @@ std::string DefaultDataDir() {
 std::string FindAssets(const char* argv0) {
   std::error_code ec;
   if (const char* env = std::getenv("SCHOOLPLAY_ASSETS"); env && *env) return env;
+  // Where the program stands decides first, so an installed copy never reads a build tree's assets.
   fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-  for (const fs::path& c : {fs::path(SP_ASSET_DIR), exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+  const fs::path dir = exe.parent_path();
+  for (const fs::path& c : {dir.parent_path() / SP_INSTALLED_ASSETS, dir / "assets", dir.parent_path() / "assets", fs::path(SP_ASSET_DIR)})
     if (fs::exists(c / "scenes", ec)) return c.string();
   return SP_ASSET_DIR;
 }
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
   const Options& opt = parsed.options;
   if (opt.help) {
     std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("School Play %s\n", SP_VERSION);
     return 0;
   }
 
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
   if (opt.seed) sp::Random::Seed(*opt.seed);
   sp::System::SetNetworkReachable(!opt.offline);
   sp::Assets::SetRoot(FindAssets(argv[0]));
+  sp::Log("Assets from " + sp::Assets::Root());
   sp::SetPrefs(sp::PrefStore::Open(dataDir + "/prefs.db"));
   sp::SetAnalytics(sp::LocalAnalyticsLog::Open(dataDir + "/analytics.db"));
   // House adverts: the settings file first, then the command line's flags over it.

@@ -19,7 +19,8 @@ bool ToInt(const std::string& s, long long lo, long long hi, long long* out) {
 
 std::string UsageText() {
   return std::string("usage: schoolplay [--scene NAME] [--headless] [--script FILE] [--screenshot FILE] [--frames N]\n"
-                     "                  [--fixed-step] [--seed N] [--data-dir DIR] [--offline] [--dump FILE]\n") +
+                     "                  [--fixed-step] [--seed N] [--data-dir DIR] [--offline] [--dump FILE]\n"
+                     "                  [--version] [--help]\n") +
          sp::AdsUsageText();
 }
 
@@ -46,6 +47,7 @@ OptionsResult ParseOptions(int argc, const char* const* argv) {
     else if (a == "--fixed-step") o.fixedStep = true;
     else if (a == "--offline") o.offline = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--frames") {
       long long n;
       if (!value(&v)) return r;

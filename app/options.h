@@ -17,6 +17,7 @@ struct Options {
   bool offline = false;
   std::string dump;
   bool help = false;
+  bool version = false;
   std::vector<std::string> adsArgs;  // --ads-* flags for the house-ads provider, as given
 };
 
