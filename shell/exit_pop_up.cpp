@@ -6,6 +6,7 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "shell/parent_gate.h"
 
 using namespace sp;
 
@@ -32,7 +33,8 @@ void ExitPopUp::Start() {
 }
 
 void ExitPopUp::Update() {
-  if (!ExitPopBg || ExitPopBg->activeSelf() || !Input::GetKeyDown(Key::Back)) return;
+  // The back key closes an open grown-up check; it must not also ask to quit.
+  if (!ExitPopBg || ExitPopBg->activeSelf() || ParentGate::AnyOpen() || !Input::GetKeyDown(Key::Back)) return;
   Log("Exit Button Pressed");
   SetShown(true);
   for (auto& o : arrayOfButtonsToHide)

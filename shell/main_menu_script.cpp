@@ -10,6 +10,7 @@
 #include "platform/tween.h"
 #include "play/game_manager.h"
 #include "shell/go_to_next_scene.h"
+#include "shell/parent_gate.h"
 
 using namespace sp;
 
@@ -48,6 +49,7 @@ void MainMenuScript::Describe(Fields& f) {
   f.Field("settingButton", settingButton);
   f.Field("bgMusicInstance", bgMusicInstance);
   f.Field("rateUsLink", rateUsLink);
+  f.Field("parentGate", parentGate);
 }
 
 void MainMenuScript::SetButtonsInteractable(bool on) {
@@ -158,6 +160,17 @@ void MainMenuScript::ComeBack() {
 }
 
 void MainMenuScript::OnClickRateUs() {
+  if (!parentGate) {
+    Log("MainMenuScript on " + gameObject()->Path() + ": parentGate is not set; Rate stays shut rather than leave the game unasked");
+    return;
+  }
+  Ref<MainMenuScript> self(this);
+  parentGate->Ask([self] {
+    if (self) self->OpenStorePage();
+  });
+}
+
+void MainMenuScript::OpenStorePage() {
   if (rateUsLink.empty()) Log("MainMenuScript on " + gameObject()->Path() + ": rateUsLink is empty; the store page has no package name");
   System::OpenURL("market://details?id=" + rateUsLink);
   AnalyticsReporter::EventReport(analyticsScenes::MainMenu, analyticsGameEvents::RateUs, "RateUs Button Clicked");

@@ -9,6 +9,8 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
+class ParentGate;
+
 class MainMenuScript : public sp::Component {
  public:
   SP_COMPONENT(MainMenuScript)
@@ -24,6 +26,8 @@ class MainMenuScript : public sp::Component {
   sp::Ref<sp::AudioSource> bgMusicInstance;
   static inline sp::Ref<sp::AudioSource> bgMusic;
   std::string rateUsLink;
+  // The store page leaves the game, so a grown-up answers this first; without it Rate does nothing.
+  sp::Ref<ParentGate> parentGate;
 
   // Heights the intro and the exit move to, in world units (100 reference pixels each on the
   // menu's canvas, the camera's scale).
@@ -42,4 +46,5 @@ class MainMenuScript : public sp::Component {
   void Intro();
   void SetButtonsInteractable(bool on);
   void ComeBack();
+  void OpenStorePage();
 };

@@ -5,6 +5,7 @@
 #include "shell/concent_and_policy.h"
 #include "shell/exit_pop_up.h"
 #include "shell/main_menu_script.h"
+#include "shell/parent_gate.h"
 #include "shell/selection_script.h"
 #include "shell/setting_script.h"
 #include "shell/splash_controller.h"
@@ -16,6 +17,7 @@ void RegisterMenuComponents() {
   RegisterComponent<AdsScript>("AdsScript");
   RegisterComponent<ConcentAndPolicy>("ConcentAndPolicy");
   RegisterComponent<ExitPopUp>("ExitPopUp");
+  RegisterComponent<ParentGate>("ParentGate");
   RegisterComponent<SelectionScript>("SelectionScript");
   RegisterComponent<SettingScript>("SettingScript");
 }

@@ -9,6 +9,7 @@
 #include "shell/concent_and_policy.h"
 #include "shell/exit_pop_up.h"
 #include "shell/main_menu_script.h"
+#include "shell/parent_gate.h"
 #include "shell/splash_controller.h"
 #include "tests/shell/loading_fixture.h"
 
@@ -207,11 +208,28 @@ TEST_F(MainMenuTest, ButtonsWakeAfterTheIntroAndPlayLeavesForTheRoomSelection) {
   EXPECT_EQ(LoadingScene::SceneNumber, 17);
 }
 
-TEST_F(MainMenuTest, RateOpensOnlyTheStorePage) {
+TEST_F(MainMenuTest, RateOpensOnlyTheStorePageAndOnlyPastTheGrownUpCheck) {
   std::vector<std::string> opened;
   System::SetOpenUrlHandler([&](const std::string& url) { opened.push_back(url); });
   OpenMenu();
+  LogCapture log;
+  m.menu->OnClickRateUs();  // no gate in this menu: the link stays shut
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(log.Contains("parentGate is not set"));
+
+  Scene& s = Engine::Current()->scene();
+  auto* gateObject = s.CreateObject("Gate");
+  auto* gate = gateObject->AddComponent<ParentGate>();
+  gate->popUp = s.CreateObject("Card", gateObject);
+  for (int i = 0; i < 3; ++i) {
+    gate->answerButtons.push_back(MakeButton(s, "Answer" + std::to_string(i), gate->popUp.get()));
+    gate->answerTexts.push_back(s.CreateObject("Number", gate->answerButtons.back()->gameObject())->AddComponent<Text>());
+  }
+  Frame();
+  m.menu->parentGate = gate;
   m.menu->OnClickRateUs();
+  EXPECT_TRUE(opened.empty()) << "nothing opens before the answer";
+  gate->Answer(gate->correctAnswerIndex());
   System::SetOpenUrlHandler(nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=org.schoolplay.test"});
   EXPECT_EQ(Reported("RateUs", "RateUs Button Clicked"), 1);
