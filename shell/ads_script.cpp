@@ -10,6 +10,7 @@
 #include "platform/time.h"
 #include "play/game_manager.h"
 #include "shell/loading_scene.h"
+#include "shell/screen_fader.h"
 #include "shell/setting_script.h"
 
 using namespace sp;
@@ -104,6 +105,9 @@ void AdsScript::SetEffectsVolume(float v) {
 
 Routine AdsScript::PopUpRoutine() {
   co_await WaitForSeconds{1.0f};
+  // The pop-up stops game time, and the fader runs on game time: stopping before the scene has
+  // cleared would freeze a grey veil over the very card the grown-up must read.
+  co_await WaitUntil{[] { return !ScreenFader::instance || ScreenFader::instance->a <= 0.0f; }};
   SetEffectsVolume(0);
   SetShown(personalizeObjectPopUp, true);
   SetShown(websiteButton, false);

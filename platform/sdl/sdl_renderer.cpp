@@ -229,7 +229,8 @@ struct SdlRenderer::Impl {
   }
 
   TextEntry* TextFor(const Text& t, int px, int wrapPx, bool outline) {
-    int outlinePx = outline ? std::max(1, px / 14) : 0;
+    // A bold rim an eighth of the letter height: captions sit on stripes, dims and busy art.
+    int outlinePx = outline ? std::max(2, px / 8) : 0;
     std::string key = t.text + '\x1f' + std::to_string(px) + '/' + std::to_string(wrapPx) + '/' +
                       std::to_string(t.bold) + std::to_string(static_cast<int>(t.alignment)) + std::to_string(outlinePx);
     if (auto it = texts.find(key); it != texts.end()) {
