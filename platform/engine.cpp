@@ -46,8 +46,8 @@ SystemState& Sys() {
   return s;
 }
 
-// The collider a press landed on is told of the press, and the same one of the release, as the usual
-// platforms do for tap-driven props. The frontmost object (by its sprites' drawing order) wins.
+// The collider a press landed on is told of the press, and the same one of the release even when
+// the finger slid off it, so a tap-driven prop never misses the release that frees the camera. The frontmost object (by its sprites' drawing order) wins.
 struct PressState {
   Ref<GameObject> pressed;
 };

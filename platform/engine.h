@@ -30,7 +30,8 @@ class SceneManager {
  public:
   using Builder = std::function<bool(Scene&, const std::string& name)>;
   static void SetBuilder(Builder b);
-  // Deferred to the end of the frame, as on the usual platforms. False when no builder knows it.
+  // Deferred to the end of the frame, so every component of the old scene finishes the frame it is
+  // in with its objects intact. False when no builder knows it.
   static bool LoadScene(const std::string& name);
   static bool CanLoad(const std::string& name);
   static const std::string& activeSceneName();
@@ -68,7 +69,7 @@ class Engine {
   // One frame of dt real seconds: input, starts, fixed steps with physics, updates, routines and
   // calls, tweens, late updates, scene change, clean-up, drawing.
   void Frame(float dt);
-  // Frames of 1/60 s until the predicate holds or the limit passes; returns frames run.
+  // Runs n frames of dt seconds each; returns n.
   int RunFrames(int n, float dt = 1.0f / 60.0f);
   int RunSeconds(float seconds, float dt = 1.0f / 60.0f);
 

@@ -258,8 +258,8 @@ void Component::SyncLifecycle(bool wantLive) {
   } else if (!wantLive && live_) {
     live_ = false;
     OnDisable();
-    // Routines end with their object's activity, as on the usual platforms; a merely disabled
-    // component keeps them.
+    // Routines end with their object's activity: a hidden pop-up must not go on counting down
+    // behind the child's back. A merely disabled component keeps them, so a paused prop resumes.
     if (alive() && !object_->activeInHierarchy()) Scheduler::StopRoutines(this);
   }
 }

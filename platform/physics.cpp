@@ -947,8 +947,8 @@ struct PhysicsWorldImpl {
 
   std::vector<RayHit> RayHits(Vec2 origin, Vec2 dir, float length, int mask) {
     std::vector<RayHit> hits;
-    // Box2D does not report a ray leaving a shape it starts in; the usual platforms report that
-    // shape first, at the origin.
+    // Box2D does not report a ray leaving a shape it starts in; the game's straight-down search
+    // needs the shape under the release point itself, so it comes first, at the origin.
     for (ColliderProxy* p : PointHits(origin, mask)) hits.push_back({p, 0.0f, origin, dir * -1.0f});
     const uint32_t s = ++stamp;
     for (auto& h : hits) h.proxy->stamp = s;

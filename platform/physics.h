@@ -34,7 +34,7 @@ class Collider2D : public Component {
   Vec2 offset;
 
   // World-space box around the shape; zero-size at the object's position while the collider is not
-  // active and enabled (as the usual platforms report it).
+  // active and enabled, so a switched-off thing can never be found by a box test.
   Bounds bounds() const;
   bool OverlapPoint(Vec2 point) const;
   // The nearest live Rigidbody2D on this object or an ancestor, or null.

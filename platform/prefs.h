@@ -3,8 +3,9 @@
 // moods, settings). Backed by an SQLite file; every write is committed before the call returns, so a
 // kill of the process right afterwards keeps it. Reads come from a cache filled at open.
 //
-// A key holds one value of one type, as on the usual game platforms: reading it as another type gives
-// the caller's default, and setting it with another type replaces it.
+// A key holds one value of one type: reading it as another type gives the caller's default (so a
+// key reused with a new meaning starts fresh rather than misread), and setting it with another
+// type replaces it.
 //
 // Nothing here throws. A damaged file is moved aside (path + ".damaged-YYYYMMDD-HHMMSS", local time) with a log
 // line and the store starts fresh; when no file can be used at all the store lives in memory for the run.

@@ -59,8 +59,9 @@ void Kill(Entry* e) {
   e->dead = true;
   // The running routine is inside its own resume: its frame is destroyed after it yields.
   if (e->h && e != S().running) { e->h.destroy(); e->h = {}; }
-  // A stopped child leaves its parent waiting for ever, as on the usual platforms; stopping the
-  // parent stops its children.
+  // A stopped child leaves its parent waiting for ever (the parent cannot tell a stopped child from
+  // a slow one, and going on would run steps whose preconditions never came); stopping the parent
+  // stops its children.
   for (auto& other : S().routines)
     if (!other->dead && other->parent == e->id) Kill(other.get());
 }

@@ -79,7 +79,8 @@ using RoutineId = int;
 
 class Scheduler {
  public:
-  // Starts at once and runs until its first wait, like the usual platforms.
+  // Starts at once and runs until its first wait, so what a routine does before waiting is done
+  // by the time the caller's next line runs.
   static RoutineId StartRoutine(Component* owner, Routine r);
   static void StopRoutine(RoutineId id);
   static void StopRoutines(const Component* owner);
