@@ -43,20 +43,24 @@ void CharacterBarController::Awake() {
   PlayHooks::roomSaving.Add(this, [this] {
     if (enabled()) ClosePanel();
   });
+  // The end of every touch is heard even while the bar is shut (and so inactive): a prop tap or a
+  // pick-up that stopped the room camera must not leave it stopped once the finger is gone.
+  MainScript::OnMouseEnded.Add(this, [this] { OnTouchEnded(); });
 }
 
-void CharacterBarController::OnDestroy() { PlayHooks::roomSaving.Remove(this); }
+void CharacterBarController::OnDestroy() {
+  PlayHooks::roomSaving.Remove(this);
+  MainScript::OnMouseEnded.Remove(this);
+}
 
 void CharacterBarController::OnEnable() {
   MainScript::OnMouseDown.Add(this, [this](Vec3 p) { OnTouchBegin(p); });
   MainScript::OnMouseMoved.Add(this, [this] { OnTouchMoved(); });
-  MainScript::OnMouseEnded.Add(this, [this] { OnTouchEnded(); });
 }
 
 void CharacterBarController::OnDisable() {
   MainScript::OnMouseDown.Remove(this);
   MainScript::OnMouseMoved.Remove(this);
-  MainScript::OnMouseEnded.Remove(this);
 }
 
 void CharacterBarController::Start() {
@@ -122,16 +126,15 @@ std::vector<GameObject*> CharacterBarController::CharactersInBar() const {
   return out;
 }
 
-void CharacterBarController::SetButtonInteractable(bool on) {
-  if (characterPanelButton) characterPanelButton->interactable = on;
-}
-
 void CharacterBarController::KillSlide() {
   for (auto& t : slide_) t.Kill();
   slide_.clear();
 }
 
 void CharacterBarController::PanelButtonFunction() {
+  // Clicks are refused by the bar itself while it slides, so that the button's interactable flag
+  // stays the interaction lock's alone: a slide ending under a pop-up must not wake the button.
+  if (sliding_) return;
   if (ItemMover::selectedItem) OnTouchEnded();
   if (stop) OpenPanel();
   else ClosePanel();
@@ -139,7 +142,7 @@ void CharacterBarController::PanelButtonFunction() {
 
 void CharacterBarController::OpenPanel() {
   KillSlide();
-  SetButtonInteractable(false);
+  sliding_ = true;
   CameraController::stop = true;
   gameObject()->SetActive(true);
   SetShown(nextButton, false);
@@ -155,7 +158,7 @@ void CharacterBarController::OpenPanel() {
     self->UpdateArrows();
     CameraController::stop = false;
     self->stop = false;
-    self->SetButtonInteractable(true);
+    self->sliding_ = false;
     self->isCharacterPanelOpen = true;
     for (GameObject* c : self->CharactersInBar()) CharacterOf(c)->isAllowToDrag = true;
   };
@@ -166,7 +169,7 @@ void CharacterBarController::OpenPanel() {
 void CharacterBarController::ClosePanel() {
   KillSlide();
   SetShown(nextButton, true);
-  SetButtonInteractable(false);
+  sliding_ = true;
   CameraController::stop = true;
   stop = true;
   for (GameObject* c : CharactersInBar()) CharacterOf(c)->isAllowToDrag = false;
@@ -184,7 +187,7 @@ void CharacterBarController::ClosePanel() {
     if (!self) return;
     CameraController::stop = false;
     self->gameObject()->SetActive(false);
-    self->SetButtonInteractable(true);
+    self->sliding_ = false;
     self->isCharacterPanelOpen = false;
   };
   if (myCamera) slide_.push_back(Tweens::MoveY(myCamera->gameObject(), cameraInitPositionY, kSlideSeconds).OnComplete(closed));
@@ -300,6 +303,8 @@ void CharacterBarController::MakeRoomFor(GameObject* character) {
 void CharacterBarController::OnTouchEnded() {
   onTouchMove = false;
   CameraController::stop = false;
+  // A bar that is shut, or switched off by the interaction lock, takes no pupil in.
+  if (!isActiveAndEnabled()) return;
   GameObject* held = ItemMover::selectedItem.get();
   if (!held || held->tag != "Character" || !InsideBar(held->position())) return;
   CharacterManager* ch = CharacterOf(held);

@@ -82,8 +82,8 @@ class CharacterBarController : public sp::Component {
   sp::Vec3 ScreenToWorld(sp::Vec3 screen) const;
   void MakeRoomFor(sp::GameObject* character);
   void UpdateArrows();
-  void SetButtonInteractable(bool on);
   // A new slide cancels the one under way, so that its completion cannot undo the new state.
   void KillSlide();
   std::vector<sp::Tween> slide_;
+  bool sliding_ = false;
 };

@@ -7,6 +7,9 @@
 struct EconomyHooks {
   static inline std::function<void()> disableInteractiveItems;
   static inline std::function<void()> enableInteractiveItems;
+  // Whether the room's interaction is switched off right now (another pop-up, a payout, a scene
+  // exit): no offer opens over it.
+  static inline std::function<bool()> interactionLocked;
 
   static void DisableInteractiveItems() {
     if (disableInteractiveItems) disableInteractiveItems();
@@ -14,8 +17,10 @@ struct EconomyHooks {
   static void EnableInteractiveItems() {
     if (enableInteractiveItems) enableInteractiveItems();
   }
+  static bool InteractionLocked() { return interactionLocked && interactionLocked(); }
   static void Reset() {
     disableInteractiveItems = nullptr;
     enableInteractiveItems = nullptr;
+    interactionLocked = nullptr;
   }
 };

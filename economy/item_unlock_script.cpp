@@ -243,8 +243,9 @@ void ItemUnlockScript::ShowLocked(int i) {
 // ---------------------------------------------------------------- the offer
 
 void ItemUnlockScript::DisplayUnlockPopUp(int index) {
-  // A pop-up is up already: the finger that opened it may still be on a lock.
-  if (state_ != State::Idle) return;
+  // A pop-up is up already: the finger that opened it may still be on a lock. Another kind of
+  // pop-up (the settings) or a scene exit holds the lock, and the offer would stack on top of it.
+  if (state_ != State::Idle || EconomyHooks::InteractionLocked()) return;
   if (!CheckIndex(index, "DisplayUnlockPopUp")) return;
   if (IsUnlocked(index)) return;
   const size_t i = static_cast<size_t>(index);

@@ -1,5 +1,7 @@
 #include "shell/go_to_next_scene.h"
 
+#include <memory>
+
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -15,12 +17,34 @@
 
 using namespace sp;
 
+namespace {
+// The target of the exit under way. Held by that exit's pending steps only, so the exit counts as
+// under way exactly as long as one of them is still to run: a scene change (which drops them) or
+// a target that could not open ends it without anyone having to remember to.
+std::weak_ptr<const std::string> exitUnderWay;
+
+std::shared_ptr<const std::string> ClaimSceneExit(std::string target) {
+  auto claim = std::make_shared<const std::string>(std::move(target));
+  exitUnderWay = claim;
+  return claim;
+}
+}  // namespace
+
+bool SceneAlreadyLeaving(const std::string& who) {
+  auto running = exitUnderWay.lock();
+  if (!running) return false;
+  Log(who + ": the scene is already leaving for '" + *running + "'; this way out is not taken");
+  return true;
+}
+
 bool StartStandardSceneExit(int sceneNumber, const std::string& who, SceneExitOptions options) {
+  if (SceneAlreadyLeaving(who)) return false;
   if (!LoadingScene::CanOpen(sceneNumber, who)) return false;
-  Scheduler::After(options.gameSecondsBefore, [sceneNumber, options] {
+  auto underWay = ClaimSceneExit(std::string(LoadingScene::SceneName(sceneNumber)));
+  Scheduler::After(options.gameSecondsBefore, [sceneNumber, options, underWay] {
     ScreenFader* fader = ScreenFader::instance.get();
     if (fader) fader->FadingDirection = 1;
-    auto open = [sceneNumber] {
+    auto open = [sceneNumber, underWay] {
       if (LoadingScene::LoadScene(sceneNumber)) return;
       if (ScreenFader* f = ScreenFader::instance.get()) f->FadingDirection = -1;
     };
@@ -72,8 +96,9 @@ void GoToNextSceneScript::OnDestroy() {
 void GoToNextSceneScript::GoToNextScene() {
   if (leaving_) return;
   const std::string who = "GoToNextSceneScript on '" + gameObject()->Path() + "'";
-  // Refused before anything is locked or faded, so the child keeps playing where they are.
-  if (!LoadingScene::CanOpen(sceneNumber, who)) return;
+  // Refused before anything is locked or faded, so the child keeps playing where they are; and
+  // while the scene is already on its way out this press changes nothing, not even the advert.
+  if (SceneAlreadyLeaving(who) || !LoadingScene::CanOpen(sceneNumber, who)) return;
   leaving_ = true;
   const std::string scene = LoadingScene::ActiveSceneName();
   if (scene != "1. Main Menu Scene" && scene != "9. DartGame") {
@@ -103,8 +128,10 @@ void GoToNextSceneDirect::OnDestroy() {
 
 void GoToNextSceneDirect::GoToNextScene() {
   if (stop) return;
+  const std::string who = "GoToNextSceneDirect on '" + gameObject()->Path() + "'";
+  if (SceneAlreadyLeaving(who)) return;
   if (nextSceneName.empty() || !SceneManager::CanLoad(nextSceneName)) {
-    Log("GoToNextSceneDirect on '" + gameObject()->Path() + "': no scene named '" + nextSceneName +
+    Log(who + ": no scene named '" + nextSceneName +
         "'; staying in '" + LoadingScene::ActiveSceneName() + "'");
     return;
   }
@@ -117,7 +144,7 @@ void GoToNextSceneDirect::GoToNextScene() {
   if (SplashController* splash = SplashController::instance.get()) splash->CloseSplash();
   // Not a routine of this component: the button may be among the objects just hidden.
   Ref<GoToNextSceneDirect> self(this);
-  Scheduler::After(kWaitSeconds, [self, name = nextSceneName] {
+  Scheduler::After(kWaitSeconds, [self, name = nextSceneName, underWay = ClaimSceneExit(nextSceneName)] {
     if (SceneManager::LoadScene(name)) return;
     if (self) self->Restore();
   });

@@ -27,7 +27,17 @@ struct SceneExitOptions {
 // that cannot open is refused at once with a log line naming `who`, and nothing fades. The exit is
 // tied to the scene, not to a component: hiding or destroying the caller does not stop it, and a
 // scene change drops it. Should the target vanish during the wait, the scene fades back in.
+//
+// A scene is left one way only. While an exit is under way a second request is refused (false,
+// with a log line naming `who`): the screen is already fading toward the first target, the room is
+// locked and the advert decided, and a child who saw it go should arrive where it was going rather
+// than be turned round by a later press.
 bool StartStandardSceneExit(int sceneNumber, const std::string& who, SceneExitOptions options = {});
+
+// True while a standard exit has started and not yet handed over to the loading screen (or given
+// up); then it also logs that the way out `who` asked for is not taken. Callers that lock, count an
+// advert or change anything before their exit ask this first.
+bool SceneAlreadyLeaving(const std::string& who);
 
 // Decides whether the next loading screen shows an interstitial, also in a scene that carries no
 // GameManager (the decision lives in GameManager's statics).

@@ -3,10 +3,18 @@
 #include "economy/economy_hooks.h"
 #include "platform/fields.h"
 #include "shell/enable_disable_items.h"
+#if SP_HAS_CHARACTERS
+#include "characters/character_bar_controller.h"
+#endif
 
 void RegisterShellComponents() {
   using sp::RegisterComponent;
   RegisterComponent<EnableDisableItems>("EnableDisableItems");
+#if SP_HAS_CHARACTERS
+  // A room lists its pupils bar among its lockers: switched off, it neither scrolls nor takes a
+  // pupil while a pop-up is up.
+  EnableDisableItems::AddLockerKind<CharacterBarController>();
+#endif
   // A scene without a lock (a minigame showing the wallet) simply has nothing to switch.
   EconomyHooks::disableInteractiveItems = [] {
     if (EnableDisableItems::instance) EnableDisableItems::instance->DisableInteractiveItems();
@@ -14,4 +22,5 @@ void RegisterShellComponents() {
   EconomyHooks::enableInteractiveItems = [] {
     if (EnableDisableItems::instance) EnableDisableItems::instance->EnableInteractiveItems();
   };
+  EconomyHooks::interactionLocked = [] { return EnableDisableItems::instance && EnableDisableItems::instance->locked(); };
 }

@@ -122,6 +122,7 @@ void SelectionScript::ScrollCamera() {
 
 void SelectionScript::Update() {
   if (GameManager::gamePaused) return;
+  if (Input::GetKeyDown(Key::Back) && BackCanBePressed()) BackButtonPressed();
   bool down = Input::GetMouseButtonDown(0);
   for (int i = 0; !down && i < Input::touchCount(); ++i) {
     Touch t = Input::GetTouch(i);
@@ -226,6 +227,12 @@ void SelectionScript::MinigamePressed(int sceneNumber) {
   ShowAdsOnSceneChange();
   // The loading screen opens as soon as the fade-out starts, without waiting for it.
   StartStandardSceneExit(sceneName, "SelectionScript", {.gameSecondsBefore = 0.8f, .waitForFade = false});
+}
+
+// The device back key does what the on-screen Back does, and only when Back itself could be
+// pressed: not under the settings pop-up, not once a room is chosen.
+bool SelectionScript::BackCanBePressed() const {
+  return !backButton || (backButton->interactable && backButton->gameObject()->activeInHierarchy());
 }
 
 void SelectionScript::BackButtonPressed() {

@@ -48,6 +48,7 @@ class SelectionScript : public sp::Component {
   void Refuse(sp::GameObject* picture);
   sp::GameObject* CameraObject() const;
   void ResetPictures(bool stopAnimators);
+  bool BackCanBePressed() const;
 
   bool leaving_ = false;
   bool chosen_ = false;

@@ -167,6 +167,10 @@ void SettingScript::SettingButtonPressed() {
   if (homePressed_) return;
   const std::string scene = SceneName();
   if (!settingPopUpEnabled) {
+    // Never over another pop-up or a payout (the lock is theirs, and closing this one would give
+    // the room back under them), nor while the scene is leaving (its wait runs on game time).
+    if (EnableDisableItems::instance && EnableDisableItems::instance->locked()) return;
+    if (SceneAlreadyLeaving("SettingScript on '" + gameObject()->Path() + "'")) return;
     settingPopUpEnabled = true;
     AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::PauseClicked, scene + " Paused");
     if (exitPopUp) exitPopUp->SetActive(false);
@@ -267,6 +271,8 @@ void SettingScript::SetControlsInteractable(bool on) {
 
 void SettingScript::HomeButtonPressed() {
   if (homePressed_) return;
+  // The way out already taken wins; the pop-up stays as it is, for the scene is going anyway.
+  if (SceneAlreadyLeaving("SettingScript on '" + gameObject()->Path() + "'")) return;
   homePressed_ = true;
   Time::SetTimeScale(1);
   SetControlsInteractable(false);

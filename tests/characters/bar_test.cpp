@@ -38,8 +38,9 @@ TEST_F(BarTest, OpensAndClosesThroughItsStates) {
   Seconds(0.4f);
   EXPECT_TRUE(barObj->activeSelf());
   EXPECT_TRUE(bar->stop) << "opening";
-  EXPECT_FALSE(bar->characterPanelButton->interactable) << "no second press while it slides";
   EXPECT_TRUE(CameraController::stop);
+  bar->characterPanelButton->onClick.Invoke();  // no second press while it slides
+  EXPECT_TRUE(bar->characterPanelButton->interactable) << "the button's own flag is the interaction lock's";
   Seconds(0.6f);
   EXPECT_FALSE(bar->stop);
   EXPECT_TRUE(bar->isCharacterPanelOpen);

@@ -130,8 +130,10 @@ class PupilFixture : public RoomFixture {
   sp::GameObject* Slot(int i) { return bar->arrayOfStandingPoints[static_cast<size_t>(i)].get(); }
   sp::GameObject* PupilInSlot(int i, const std::string& name) { return MakePupil(name, {0, 0, 0}, Slot(i)); }
 
-  // Opens the bar through its button and waits for the slide to end.
+  // Opens the bar through its button and waits for the slide to end. The button is pressed once
+  // the bar has come to rest (it starts by sliding shut), as a press during a slide is refused.
   void OpenBar() {
+    Seconds(0.9f);
     bar->characterPanelButton->onClick.Invoke();
     Seconds(1.0f);
   }

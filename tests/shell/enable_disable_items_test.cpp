@@ -234,7 +234,9 @@ TEST_F(LockTest, ASceneFileNamesLockersByObjectAndTheRegisteredKindIsSwitched) {
   SceneLoadResult bad = LoadSceneJson(scene(), scene_("/Shelf"), "lock_test.json");
   ASSERT_FALSE(bad.ok);
   ASSERT_FALSE(bad.errors.empty());
-  EXPECT_NE(bad.errors[0].find("/Shelf has no locker component (one of FakeLocker)"), std::string::npos) << bad.errors[0];
+  // The kinds the game registers (the pupils bar) are named beside the one this test brings.
+  EXPECT_NE(bad.errors[0].find("/Shelf has no locker component (one of "), std::string::npos) << bad.errors[0];
+  EXPECT_NE(bad.errors[0].find("FakeLocker"), std::string::npos) << bad.errors[0];
 
   SceneLoadResult good = LoadSceneJson(scene(), scene_("/Cupboard"), "lock_test.json");
   ASSERT_TRUE(good.ok) << (good.errors.empty() ? "" : good.errors[0]);
