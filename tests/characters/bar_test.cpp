@@ -176,6 +176,19 @@ TEST_F(BarTest, AnyTouchEndLetsTheRoomPanAgain) {
   MainScript::OnMouseEnded.Invoke();
   EXPECT_FALSE(CameraController::stop);
   EXPECT_FALSE(bar->onTouchMove);
+
+  // Fully shut the bar is inactive, and still the end of a touch gives the camera back: a tap
+  // whose release its prop never heard must not keep the room from panning for good.
+  Seconds(1.0f);
+  ASSERT_FALSE(bar->gameObject()->activeInHierarchy());
+  CameraController::stop = true;
+  Vec3 floor{3, -3, 0};
+  InputFeed::PointerDown(Screen(floor));
+  Frame();
+  InputFeed::PointerUp();
+  Frame();
+  EXPECT_FALSE(CameraController::stop);
+  EXPECT_EQ(pupils[0]->parent(), Slot(0)) << "a shut bar takes nobody in or out";
 }
 
 TEST_F(BarTest, ScrollingStopsAtTheEndsAndTheArrowsSayWhereMoreIs) {

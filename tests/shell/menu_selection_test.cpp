@@ -242,3 +242,40 @@ TEST_F(SelectionTest, OneChoicePerVisitAndBackLeavesForTheMainMenu) {
   ASSERT_EQ(built.size(), 2u);
   EXPECT_EQ(LoadingScene::SceneNumber, 3) << "the room chosen first wins";
 }
+
+// The device back key is the on-screen Back: it leaves for the main menu the same way, and does
+// nothing where Back could not be pressed (under the settings pop-up's lock, once a room is chosen).
+TEST_F(SelectionTest, TheBackKeyDoesWhatBackDoesAndOnlyWhenBackCouldBePressed) {
+  Open(true);
+  InputFeed::KeyDown(Key::Back);
+  Frame();
+  EXPECT_FALSE(sel.back->interactable);
+  EXPECT_TRUE(EnableDisableItems::instance->locked());
+  for (auto* p : sel.pictures) EXPECT_FALSE(p->GetComponent<Animator>()->enabled()) << p->name;
+  InputFeed::KeyDown(Key::Back);  // a second press while leaving
+  Seconds(1.7f);
+  ASSERT_EQ(built.size(), 2u) << "left once";
+  EXPECT_EQ(built.back(), "LoadingScene");
+  EXPECT_EQ(LoadingScene::SceneNumber, 0);
+
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    size_t scenesBuilt;  // the selection itself, then the loading screen if it left
+    int sceneNumber;
+  } cases[] = {
+      {"under a pop-up that locked the screen", [] { EnableDisableItems::instance->DisableInteractiveItems(); }, 1, 0},
+      {"once a room is chosen", [this] { TapPicture(1); }, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Open(true);
+    LoadingScene::SceneNumber = 0;
+    c.before();
+    InputFeed::KeyDown(Key::Back);
+    Seconds(2.0f);
+    ASSERT_EQ(built.size(), c.scenesBuilt);
+    EXPECT_EQ(LoadingScene::SceneNumber, c.sceneNumber);
+  }
+}
