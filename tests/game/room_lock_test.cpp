@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(AllSeven, EveryRoomLock,
                                            "5. Playing Lounge Scene", "6. Washroom Scene", "7. Mess Canteen Scene",
                                            "8. Entrance Scene"));
 
-TEST_F(RoomLockTest, SettingsPressedOverTheOfferNeitherOpensNorResumesTheGameUnderIt) {
+TEST_F(RoomLockTest, UnderTheOfferSettingsAndTheNextRoomButtonDoNothingAndNothingResumesTheGame) {
+  PlayerPrefs::SetInt("BedroomNextRoomLock", 1);  // the way on is bought, the toy car is not
   Enter(kBedroom);
   GameObject* lock = Find("/Room/BedroomToyCarLock");
   ASSERT_TRUE(lock);
@@ -149,6 +150,7 @@ TEST_F(RoomLockTest, SettingsPressedOverTheOfferNeitherOpensNorResumesTheGameUnd
 
   TapControl("/Settings/SettingsButton");
   EXPECT_FALSE(SettingsShown());
+  TapControl("/BedroomLockedButtons/BedroomNextRoomButton");
   // A press that reaches the pop-up anyway (its operation is bound by name) opens nothing either,
   // so no closing of it can give the room back under the offer.
   auto* settings = Find("/Settings/SettingsPopUp")->GetComponent<SettingScript>();
@@ -164,6 +166,8 @@ TEST_F(RoomLockTest, SettingsPressedOverTheOfferNeitherOpensNorResumesTheGameUnd
   EXPECT_FALSE(Unlocks()->popUpOpen());
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_TRUE(book->GetComponent<Interactable>()->isAllowToDrag);
+  engine.RunSeconds(2);
+  EXPECT_EQ(SceneManager::activeSceneName(), kBedroom) << "the next-room press under the offer was not taken";
 }
 
 // The first way out wins: once the next-room button has started the room on its way, the screen

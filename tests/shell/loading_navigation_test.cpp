@@ -178,6 +178,25 @@ TEST_F(ExitTest, ATargetGoneDuringTheWaitFadesTheSceneBackIn) {
   Seconds(1.5f);
   EXPECT_TRUE(built.empty());
   EXPECT_EQ(fader->FadingDirection, -1);
+
+  // The exit that gave up is over: the next way out is taken.
+  files.insert("Selection Scene");
+  ASSERT_TRUE(StartStandardSceneExit(17, "test"));
+  Seconds(1.7f);
+  EXPECT_EQ(built, std::vector<std::string>{"LoadingScene"});
+}
+
+TEST_F(ExitTest, OneWayOutAtATimeTheFirstGoesOnAndALaterOneIsRefused) {
+  Room();
+  ASSERT_TRUE(StartStandardSceneExit(17, "GoToNextSceneScript on '/Next'"));
+  Seconds(0.5f);
+  LogCapture log;
+  EXPECT_FALSE(StartStandardSceneExit(0, "SettingScript on '/Settings'"));
+  EXPECT_TRUE(log.Contains("SettingScript on '/Settings': the scene is already leaving for 'Selection Scene'"))
+      << Lines(log);
+  Seconds(1.2f);
+  EXPECT_EQ(built, std::vector<std::string>{"LoadingScene"});
+  EXPECT_EQ(LoadingScene::SceneNumber, 17);
 }
 
 // ---- the next-scene button through the loading screen
