@@ -59,19 +59,3 @@ class AnalyticsReporter {
   // Sends the text "None" and logs nothing.
   static void EventReport(analyticsScenes scene, analyticsGameEvents eventType);
 };
-
-// Operations bound to the buttons of level-based screens.
-// becomes a component once the scene model lands
-class ReportEvents {
- public:
-  int levelNo = 0;
-
-  void PlayClicked();
-  void LevelClicked(int levelNoSelected);
-  void PauseClicked();
-  void ResumeClicked();
-  void Levelfailed();
-  void LevelCleared();
-  void GameplayStarted();
-  void GameQuited();
-};

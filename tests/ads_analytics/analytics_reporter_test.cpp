@@ -149,41 +149,6 @@ TEST_F(AnalyticsReporterTest, BadInputAndAFailingServiceNeverReachTheGame) {
   EXPECT_TRUE(log.Contains("AnalyticsReporter: the analytics service failed on MainMenu/QuitedGame (sdk exploded)"));
 }
 
-TEST_F(AnalyticsReporterTest, ReportEventsOperationsMapToTheirEvents) {
-  struct Case {
-    const char* name;
-    std::function<void(ReportEvents&)> op;
-    std::string event;
-    std::string parameter;
-    std::string text;
-  };
-  const Case cases[] = {
-      {"PlayClicked", [](ReportEvents& r) { r.PlayClicked(); }, "MainMenu", "PlayButtonClicked", "None"},
-      {"LevelClicked", [](ReportEvents& r) { r.LevelClicked(12); }, "LevelsSelection", "LevelsSelected", "12"},
-      {"PauseClicked", [](ReportEvents& r) { r.PauseClicked(); }, "GamePlay", "PauseClicked", "3"},
-      {"ResumeClicked", [](ReportEvents& r) { r.ResumeClicked(); }, "GamePlay", "ResumedFromPause", "3"},
-      {"Levelfailed", [](ReportEvents& r) { r.Levelfailed(); }, "GamePlay", "LevelFailed", "3"},
-      {"LevelCleared", [](ReportEvents& r) { r.LevelCleared(); }, "GamePlay", "LevelCompleted", "3"},
-      {"GameplayStarted", [](ReportEvents& r) { r.GameplayStarted(); }, "GamePlay", "GamePlayStartWithLevel", "3"},
-      {"GameQuited", [](ReportEvents& r) { r.GameQuited(); }, "GamePlay", "QuitedGame", "3"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    recorder->events.clear();
-    ReportEvents report;
-    report.levelNo = 3;
-    c.op(report);
-    ASSERT_EQ(recorder->events.size(), 1u);
-    EXPECT_EQ(recorder->events[0].first, c.event);
-    EXPECT_EQ(recorder->events[0].second, (Params{{c.parameter, c.text}}));
-  }
-  ReportEvents report;
-  report.LevelClicked(4);
-  report.GameQuited();
-  EXPECT_EQ(report.levelNo, 4);
-  EXPECT_EQ(recorder->events.back().second, (Params{{"QuitedGame", "4"}}));
-}
-
 TEST(AnalyticsReporterToLocalLog, EventLandsAsARowInTheLogFile) {
   namespace fs = std::filesystem;
   std::string tmpl = (fs::temp_directory_path() / "sp-reporter-XXXXXX").string();
