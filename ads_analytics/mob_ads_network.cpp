@@ -203,6 +203,7 @@ void MobAdsNetwork::LoadInterstitial(int id) {
   }
   if (id >= 0 && id < static_cast<int>(InterstitialIds.size())) {
     if (interstitial) interstitial->Destroy();
+    InterstitialOffScreen();
     interstitial = sp::Ads().CreateInterstitialAd(InterstitialIds[static_cast<size_t>(id)]);
     SubscribeInterstitial();
     interstitial->LoadAd(CreateAdRequest());
@@ -226,7 +227,9 @@ void MobAdsNetwork::SubscribeInterstitial() {
   interstitial->OnAdLoaded.Add(this, OnMainLoop<>([] { sp::Log("HandleInterstitialLoaded event received"); }));
   interstitial->OnAdFailedToLoad.Add(
       this, OnMainLoop<std::string>([this](const std::string& m) { HandleInterstitialFailedToLoad(m); }));
-  interstitial->OnAdOpening.Add(this, OnMainLoop<>([] { sp::Log("HandleInterstitialOpened event received"); }));
+  interstitial->OnAdOpening.Add(this, OnMainLoop<>([this] { HandleInterstitialOpened(); }));
+  interstitial->OnAdFailedToShow.Add(
+      this, OnMainLoop<std::string>([this](const std::string& m) { HandleInterstitialFailedToShow(m); }));
   interstitial->OnAdClosed.Add(this, OnMainLoop<>([this] { HandleInterstitialClosed(); }));
   interstitial->OnAdLeavingApplication.Add(
       this, OnMainLoop<>([] { sp::Log("HandleInterstitialLeftApplication event received"); }));
@@ -237,12 +240,19 @@ void MobAdsNetwork::UnsubscribeInterstitial() {
   interstitial->OnAdLoaded.Remove(this);
   interstitial->OnAdFailedToLoad.Remove(this);
   interstitial->OnAdOpening.Remove(this);
+  interstitial->OnAdFailedToShow.Remove(this);
   interstitial->OnAdClosed.Remove(this);
   interstitial->OnAdLeavingApplication.Remove(this);
 }
 
-void MobAdsNetwork::ShowInterstitial() {
+void MobAdsNetwork::ShowInterstitial(std::function<void()> onShown) {
+  if (interstitialOnScreen_ && interstitial) {
+    sp::Log("MobAdsNetwork: an interstitial is already on screen; it is left as it is");
+    return;
+  }
   if (interstitial && interstitial->IsLoaded()) {
+    interstitialOnScreen_ = true;
+    interstitialShown_ = std::move(onShown);
     interstitial->Show();
   } else if (sp::System::networkReachable() && initialized) {
     LoadInterstitial();
@@ -254,10 +264,30 @@ void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
   UnsubscribeInterstitial();
 }
 
+void MobAdsNetwork::HandleInterstitialOpened() {
+  sp::Log("HandleInterstitialOpened event received");
+  std::function<void()> shown = std::move(interstitialShown_);
+  interstitialShown_ = nullptr;
+  if (shown) shown();
+}
+
+// Like a failed load: the used-up advert stays until the next request loads the next unit.
+void MobAdsNetwork::HandleInterstitialFailedToShow(const std::string& message) {
+  sp::Log("HandleInterstitialFailedToShow event received with message: " + message);
+  InterstitialOffScreen();
+  UnsubscribeInterstitial();
+}
+
 void MobAdsNetwork::HandleInterstitialClosed() {
   sp::Log("HandleInterstitialClosed event received");
+  InterstitialOffScreen();
   UnsubscribeInterstitial();
   LoadInterstitial();
+}
+
+void MobAdsNetwork::InterstitialOffScreen() {
+  interstitialOnScreen_ = false;
+  interstitialShown_ = nullptr;
 }
 
 // ---- rewarded

@@ -73,7 +73,9 @@ class MobAdsNetwork : public sp::Component {
   void InitializeAds();
   void showBanner();
   void HideBanner();
-  void ShowInterstitial();
+  // Shows the loaded interstitial; `onShown` runs once it is on screen, never for one that does not
+  // open. A request while one is showing (or about to) leaves it alone.
+  void ShowInterstitial(std::function<void()> onShown = nullptr);
   void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
   void RateUs();
 
@@ -101,7 +103,10 @@ class MobAdsNetwork : public sp::Component {
   void HandleAdLoaded();
   void HandleAdFailedToLoad(const std::string& message);
   void HandleInterstitialFailedToLoad(const std::string& message);
+  void HandleInterstitialOpened();
+  void HandleInterstitialFailedToShow(const std::string& message);
   void HandleInterstitialClosed();
+  void InterstitialOffScreen();
   void HandleRewardedAdFailedToLoad(const std::string& message);
   void HandleRewardedAdFailedToShow(const std::string& message);
   void HandleUserEarnedReward();
@@ -115,6 +120,10 @@ class MobAdsNetwork : public sp::Component {
 
   std::shared_ptr<MainLoopQueue> queue_ = std::make_shared<MainLoopQueue>();
   bool initializing_ = false;
+  // From the Show call until the advert closes or fails to show. It is not loaded then, and a
+  // request must not take it for missing and destroy it under the child's eyes.
+  bool interstitialOnScreen_ = false;
+  std::function<void()> interstitialShown_;
   float retryLeft_ = 0;
 };
 

@@ -401,17 +401,24 @@ class HouseInterstitial final : public InterstitialAd,
   void Show() override {
     auto house = house_.lock();
     if (!house) return;
+    if (phase() == Phase::Showing) {
+      Log("House ads: the interstitial is already on screen");
+      return;
+    }
     if (!TakeLoaded()) {
       Log("House ads: the interstitial is not loaded yet; nothing is shown");
+      RaiseLater(this, &HouseInterstitial::OnAdFailedToShow, std::string("The advert is not loaded yet"));
       return;
     }
     if (house->settings.failShow) {
       Log("House ads: the interstitial could not be shown (set to fail)");
+      RaiseLater(this, &HouseInterstitial::OnAdFailedToShow, std::string("The advert could not be shown"));
       return;
     }
     FullScreenCard f = BuildFullScreenCard(HouseAds::kInterstitialObject, house->NextCard());
     if (!f.root) {
       Log("House ads: there is no screen to show the interstitial on");
+      RaiseLater(this, &HouseInterstitial::OnAdFailedToShow, std::string("There is no screen to show the advert on"));
       return;
     }
     SetPhase(Phase::Showing);
@@ -432,6 +439,7 @@ class HouseInterstitial final : public InterstitialAd,
     OnAdLoaded.Clear();
     OnAdFailedToLoad.Clear();
     OnAdOpening.Clear();
+    OnAdFailedToShow.Clear();
     OnAdClosed.Clear();
     OnAdLeavingApplication.Clear();
     DestroyCard(card_);

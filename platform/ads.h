@@ -119,11 +119,15 @@ class InterstitialAd {
   AdEvent<> OnAdLoaded;
   AdEvent<std::string> OnAdFailedToLoad;
   AdEvent<> OnAdOpening;
+  // A Show that puts nothing on screen says why here, so that nobody waits for an opening that
+  // never comes. Asking an advert that is already on screen to show again raises nothing.
+  AdEvent<std::string> OnAdFailedToShow;
   AdEvent<> OnAdClosed;
   AdEvent<> OnAdLeavingApplication;
 
   virtual void LoadAd(const AdRequest& request) = 0;
-  // True from the loaded event until the advert is shown: each loaded advert shows once.
+  // True from the loaded event until the advert is shown: each loaded advert shows once. An
+  // advert on screen is not loaded, yet destroying it takes it away from the child.
   virtual bool IsLoaded() const = 0;
   virtual void Show() = 0;
   virtual void Destroy() = 0;

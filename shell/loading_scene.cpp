@@ -123,9 +123,12 @@ void LoadingScene::RequestInterstitial() {
     Log("LoadingScene: no ads wrapper is running; the due interstitial is skipped");
     return;
   }
-  ads->ShowInterstitial();
-  AnalyticsReporter::EventReportAds(analyticsScenes::Loading, analyticsAdsEvents::Interstitial,
-                                    "Interstitial Ad Shown");
+  // Reported when the advert is on screen, which may be after this screen has gone: a request
+  // that finds nothing loaded, or one already up, shows nothing new.
+  ads->ShowInterstitial([] {
+    AnalyticsReporter::EventReportAds(analyticsScenes::Loading, analyticsAdsEvents::Interstitial,
+                                      "Interstitial Ad Shown");
+  });
 }
 
 void LoadingScene::goToNextScene() {

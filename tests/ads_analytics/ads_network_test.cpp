@@ -283,8 +283,55 @@ TEST_F(MobAdsTest, AFailedShowAnswersFailAndGetsTheNextAdvertReady) {
 
   wrapper->ShowInterstitial();
   EXPECT_EQ(engine.scene().FindByName(sp::HouseAds::kInterstitialObject), nullptr);
+  // Until the failure is heard the advert may still open, so only then does the next unit load.
+  ASSERT_TRUE(FramesUntil([&] {
+    return log.Contains("HandleInterstitialFailedToShow event received with message: The advert could not be shown");
+  }));
   wrapper->ShowInterstitial();
   EXPECT_EQ(ads->interstitialUnits.size(), 2u) << "the used-up advert gives way to the next unit";
+}
+
+// The loading screen may ask twice in a row (a due advert and a due home advert). The second
+// request must leave the card the child is looking at, and only an advert that opened is "shown".
+TEST_F(MobAdsTest, ARequestWhileTheInterstitialIsUpLeavesItAndOnlyAnOpenedOneCountsAsShown) {
+  struct Case {
+    const char* name;
+    bool failShow;
+    int shown;
+  };
+  const Case cases[] = {{"it opens", false, 1}, {"it fails to show", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.failShow = c.failShow;
+    sp::LogCapture log;
+    Wrapper()->InitializeAds();
+    ASSERT_TRUE(FramesUntil([&] { return MobAdsNetwork::interstitial && MobAdsNetwork::interstitial->IsLoaded(); }));
+    int shown = 0;
+    wrapper->ShowInterstitial([&] { ++shown; });
+    wrapper->ShowInterstitial([&] { ++shown; });  // before the opening is heard
+    engine.Frame(kDt);
+    ASSERT_TRUE(FramesUntil([&] {
+      return log.Contains("HandleInterstitialOpened event received") ||
+             log.Contains("HandleInterstitialFailedToShow event received with message: ");
+    }));
+    wrapper->ShowInterstitial([&] { ++shown; });  // after it
+    RunSeconds(0.5f);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(log.Count("HandleInterstitialOpened event received"), c.shown);
+    EXPECT_EQ(engine.scene().FindByName(sp::HouseAds::kInterstitialObject) != nullptr, c.shown == 1)
+        << "the card stays up until the child closes it";
+    if (c.shown == 1) {
+      EXPECT_EQ(ads->interstitialUnits.size(), 1u) << "no new advert replaces the one on screen";
+      EXPECT_EQ(log.Count("MobAdsNetwork: an interstitial is already on screen; it is left as it is"), 2);
+      ASSERT_TRUE(TapClose(sp::HouseAds::kInterstitialObject));
+      ASSERT_TRUE(FramesUntil([&] { return log.Contains("HandleInterstitialClosed event received"); }));
+      EXPECT_EQ(ads->interstitialUnits.size(), 2u) << "after the close the next unit loads";
+    } else {
+      EXPECT_EQ(ads->interstitialUnits.size(), 2u) << "a failed showing makes way for the next unit";
+    }
+    EXPECT_EQ(shown, c.shown);
+    Restart();
+  }
 }
 
 TEST_F(MobAdsTest, OfflineTheWrapperRetriesEveryFiveSecondsWithOneRetryWaiting) {

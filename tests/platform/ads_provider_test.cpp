@@ -59,6 +59,7 @@ class Recorder {
     a.OnAdLoaded.Add(this, [this] { Note("loaded"); });
     a.OnAdFailedToLoad.Add(this, [this](std::string m) { Note("failed to load: " + m); });
     a.OnAdOpening.Add(this, [this] { Note("opening"); });
+    a.OnAdFailedToShow.Add(this, [this](std::string m) { Note("failed to show: " + m); });
     a.OnAdClosed.Add(this, [this] { Note("closed"); });
   }
   void Watch(RewardedAd& a) {
@@ -311,8 +312,31 @@ TEST_F(HouseAdsTest, AFailedShowDrawsNothingAndUsesTheAdvertUp) {
   EXPECT_FALSE(inter->IsLoaded()) << "the next show request must load a new one";
   EXPECT_TRUE(log.Contains("House ads: the interstitial could not be shown"));
   Settle();
-  EXPECT_EQ(i.events(), (std::vector<std::string>{"loaded"}));
+  EXPECT_EQ(i.events(), (std::vector<std::string>{"loaded", "failed to show: The advert could not be shown"}));
   EXPECT_EQ(rw.events(), (std::vector<std::string>{"loaded", "failed to show: The advert could not be shown"}));
+}
+
+TEST_F(HouseAdsTest, AnInterstitialOnScreenIsNotLoadedAndShowingItAgainChangesNothing) {
+  auto inter = House().CreateInterstitialAd("i");
+  Recorder r;
+  r.Watch(*inter);
+  inter->Show();  // nothing loaded yet
+  inter->LoadAd(AdRequest::Builder().Build());
+  ASSERT_TRUE(WaitFor([&] { return inter->IsLoaded(); }));
+  inter->Show();
+  engine.Frame(kDt);
+  GameObject* card = Find(HouseAds::kInterstitialObject);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(inter->IsLoaded()) << "on screen is not loaded";
+  inter->Show();
+  inter->LoadAd(AdRequest::Builder().Build());  // a load cannot replace what the child sees either
+  RunSeconds(0.2f);
+  EXPECT_EQ(Find(HouseAds::kInterstitialObject), card);
+  Tap(Centre(CloseButton(HouseAds::kInterstitialObject)));
+  Settle();
+  EXPECT_EQ(r.events(), (std::vector<std::string>{"failed to show: The advert is not loaded yet", "loaded", "opening",
+                                                  "closed"}));
+  for (auto id : r.threads()) EXPECT_NE(id, std::this_thread::get_id());
 }
 
 TEST_F(HouseAdsTest, ADestroyedOrDroppedAdvertGoesQuietAndLeavesTheScreen) {

@@ -54,12 +54,18 @@ class CountedAnalytics : public sp::AnalyticsService {
   }
 };
 
+// Always loaded; each showing opens at once and stays up (nobody closes it), or fails to show.
 class CountedInterstitial : public sp::InterstitialAd {
  public:
   int shows = 0;
+  bool opens = true;
   void LoadAd(const sp::AdRequest&) override {}
   bool IsLoaded() const override { return true; }
-  void Show() override { ++shows; }
+  void Show() override {
+    ++shows;
+    if (opens) OnAdOpening.Invoke();
+    else OnAdFailedToShow.Invoke("The advert could not be shown");
+  }
   void Destroy() override {}
 };
 
@@ -153,10 +159,9 @@ class LoadingFixture : public ::testing::Test {
 
   // A living ads wrapper whose interstitial is always ready and counts its showings.
   CountedInterstitial* AdsWrapper() {
-    scene().CreateObject("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
-    auto ad = std::make_shared<CountedInterstitial>();
-    MobAdsNetwork::interstitial = ad;
-    return ad.get();
+    auto* ads = scene().CreateObject("MobAdsNetwork")->AddComponent<MobAdsNetwork>();
+    ads->LoadInterstitial(0);
+    return static_cast<CountedInterstitial*>(MobAdsNetwork::interstitial.get());
   }
 
   void Frame(float dt = 1.0f / 60) { engine->Frame(dt); }

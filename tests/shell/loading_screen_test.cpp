@@ -89,13 +89,15 @@ TEST(LoadingProgressText, ReadsWholePercentsWithoutASpaceBeforeTheSign) {
   for (const Case& c : cases) EXPECT_EQ(LoadingScene::ProgressText(c.fill), c.text) << c.fill;
 }
 
-// Which interstitial flags the screen turns into requests, and in which frames.
+// Which interstitial flags the screen turns into requests, and in which frames. Both flags make
+// two requests, but the second finds the first advert still on screen: one showing, one report.
 TEST_F(LoadingScreenTest, TurnsEachDueFlagIntoOneInterstitialFromTheFirstFramePastHalf) {
   struct Case {
     bool showAds, showAdsOnHome;
-    int requests;
+    int requests, shows;
     bool adsCaption;
-  } cases[] = {{false, false, 0, false}, {true, false, 1, true}, {false, true, 1, false}, {true, true, 2, true}};
+  } cases[] = {{false, false, 0, 0, false}, {true, false, 1, 1, true}, {false, true, 1, 1, false},
+               {true, true, 2, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "showAds " << c.showAds << ", showAdsOnHome " << c.showAdsOnHome);
     GameManager::showAds = c.showAds;
@@ -108,29 +110,33 @@ TEST_F(LoadingScreenTest, TurnsEachDueFlagIntoOneInterstitialFromTheFirstFramePa
     EXPECT_EQ(adsCaption->activeSelf(), c.adsCaption);
     EXPECT_NE(loadingCaption->activeSelf(), c.adsCaption);
 
+    // A request consumes one flag; the frames in which the flags went down are the request frames.
     std::vector<int> requestFrames;
-    int frame = 1, shown = 0;
+    int frame = 1;
     while (loading && frame < 400) {
       const float before = loading->fill();
+      const int due = GameManager::showAds + GameManager::showAdsOnHome;
       Frame();
       ++frame;
-      if (ad->shows > shown) {
-        EXPECT_EQ(ad->shows - shown, 1) << "two requests in one frame";
-        shown = ad->shows;
+      const int now = GameManager::showAds + GameManager::showAdsOnHome;
+      if (now < due) {
+        EXPECT_EQ(due - now, 1) << "two requests in one frame";
         requestFrames.push_back(frame);
         if (requestFrames.size() == 1) {
           EXPECT_LT(before, 0.5f) << "not the first frame past half";
+          EXPECT_EQ(ad->shows, 1) << "the first request shows the loaded advert at once";
           if (loading) {
             EXPECT_GE(loading->fill(), 0.5f);
           }
         }
       }
     }
-    EXPECT_EQ(ad->shows, c.requests);
+    EXPECT_EQ(static_cast<int>(requestFrames.size()), c.requests);
     if (c.requests == 2) {
       EXPECT_EQ(requestFrames[1], requestFrames[0] + 1);
     }
-    EXPECT_EQ(analytics->Count(kInterstitialReport), c.requests);
+    EXPECT_EQ(ad->shows, c.shows);
+    EXPECT_EQ(analytics->Count(kInterstitialReport), c.shows) << "reported once the advert opened";
     EXPECT_FALSE(GameManager::showAds);
     EXPECT_FALSE(GameManager::showAdsOnHome);
     Restart();
@@ -155,6 +161,21 @@ TEST_F(LoadingScreenTest, AFrameThatJumpsPastHalfToFullStillAsksThenOpensInTheNe
   EXPECT_EQ(ad->shows, 1);
   // The home interstitial had no frame past half left on this screen; it waits for the next one.
   EXPECT_TRUE(GameManager::showAdsOnHome);
+}
+
+TEST_F(LoadingScreenTest, AnInterstitialThatNeverOpensIsNotReportedAsShown) {
+  files.insert("Selection Scene");
+  GameManager::showAds = true;
+  CountedInterstitial* ad = AdsWrapper();
+  ad->opens = false;
+  Build(17);
+  LogCapture log;
+  Seconds(3.5f);
+  EXPECT_EQ(built, std::vector<std::string>{"Selection Scene"});
+  EXPECT_EQ(ad->shows, 1);
+  EXPECT_TRUE(log.Contains("HandleInterstitialFailedToShow event received with message: The advert could not be shown"))
+      << Lines(log);
+  EXPECT_EQ(analytics->Count(kInterstitialReport), 0);
 }
 
 TEST_F(LoadingScreenTest, ADueInterstitialWithoutAnAdsWrapperIsDroppedWithALogLine) {
