@@ -325,7 +325,7 @@ class HouseAdBase {
   Ref<GameObject> card_;  // main loop only
 };
 
-// ---- banner: a strip across the top of the screen
+// ---- banner: a strip along the top of the screen, between its corners
 
 class HouseBanner final : public BannerView,
                           public HouseAdBase<HouseBanner>,
@@ -361,11 +361,16 @@ class HouseBanner final : public BannerView,
     GameObject* root = NewCardCanvas(HouseAds::kBannerObject, kBannerOrder);
     if (!root) return;
     card_ = root;
-    GameObject* strip = Element(root, "Strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 112});
+    // A strip across the whole top would sit on the game's corner controls and take their taps.
+    GameObject* strip = Element(root, "Strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0},
+                                {-2 * HouseAds::kBannerCornerWidth, HouseAds::kBannerHeight});
     Picture(strip, "common/white", Color::Bytes(143, 216, 248));
-    Picture(Element(strip, "Edge", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 6}), "common/white",
-            Color::Bytes(58, 42, 26));
     Image* art = Picture(Stretch(strip, "Art"), art_, Color::white(), true);
+    // Outlined, over the art, on the three sides that face the game, like the game's own art.
+    const Color edge = Color::Bytes(58, 42, 26);
+    Picture(Element(strip, "Edge", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 6}), "common/white", edge);
+    Picture(Element(strip, "EdgeLeft", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {6, 0}), "common/white", edge);
+    Picture(Element(strip, "EdgeRight", {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {6, 0}), "common/white", edge);
     Ref<GameObject> content = strip;
     Ref<Image> artRef = art;
     strip->SetActive(false);
@@ -706,7 +711,8 @@ void LoadHouseAdsSettings(const std::string& path, HouseAdsSettings& s) {
 // ---- command line
 
 const char* AdsUsageText() {
-  return "  house ads: [--ads-slow] [--ads-load-delay SECONDS] [--ads-reward-seconds SECONDS]\n"
+  return "  house ads: [--ads-slow] [--ads-init-delay SECONDS] [--ads-load-delay SECONDS]\n"
+         "             [--ads-reward-seconds SECONDS]\n"
          "             [--ads-fail-load] [--ads-fail-show] [--ads-offline]\n";
 }
 
@@ -733,6 +739,8 @@ AdsFlag ParseAdsFlag(int argc, const char* const* argv, int& i, HouseAdsSettings
   if (a == "--ads-slow") {
     s.initDelay = 2.0f;
     s.loadDelay = 4.0f;
+  } else if (a == "--ads-init-delay") {
+    return seconds(s.initDelay);
   } else if (a == "--ads-load-delay") {
     return seconds(s.loadDelay);
   } else if (a == "--ads-reward-seconds") {

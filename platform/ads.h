@@ -239,6 +239,11 @@ class HouseAds : public AdsSdk {
   static constexpr const char* kRewardedObject = "HouseAds Rewarded";
   static constexpr const char* kCloseButton = "Close";
   static constexpr const char* kCountdownText = "Countdown";
+  // The banner strip spans the top edge between the two top corners, where the game keeps its
+  // buttons and counters: it starts this far in from each side (canvas units of the 1920x1080
+  // reference screen, scaled like every canvas) and is this tall.
+  static constexpr float kBannerCornerWidth = 360;
+  static constexpr float kBannerHeight = 112;
 
   struct Impl;
 

@@ -276,7 +276,7 @@ TEST(Playthrough, ANewChildVisitsEveryRoomAndComesBackToTheMainMenu) {
   }
 
   // ---- back to the main menu.
-  // The selection screen's way home is its on-screen Back button (top left, under the banner strip).
+  // The selection screen's way home is its on-screen Back button (top left).
   s.Tap(122, 119, "the selection's Back button");
   s.t += 10.0;
   s.Look("end", kMainMenu, "tapping the Back button on the selection screen", true);

@@ -238,8 +238,8 @@ TEST_F(HouseAdsTest, TheBannerIsAStripAtTheTopShownOnlyWhileLoadedAndWanted) {
   engine.Frame(kDt);
   EXPECT_TRUE(strip->activeSelf());
   Rect rect = RectTransform::ScreenRectOf(strip);
-  EXPECT_NEAR(rect.x, 0, 0.5f);
-  EXPECT_NEAR(rect.w, 1920, 0.5f);
+  EXPECT_NEAR(rect.x, 360, 0.5f) << "the top corners are left to the game";
+  EXPECT_NEAR(rect.w, 1200, 0.5f);
   EXPECT_NEAR(rect.y + rect.h, 1080, 0.5f);
   EXPECT_LT(rect.h, 150);
   engine.scene().Clear();
@@ -251,6 +251,54 @@ TEST_F(HouseAdsTest, TheBannerIsAStripAtTheTopShownOnlyWhileLoadedAndWanted) {
   banner->Destroy();
   engine.Frame(kDt);
   EXPECT_EQ(Find(HouseAds::kBannerObject), nullptr);
+}
+
+// Games keep their counters and buttons in the top corners; on any screen shape they stay in
+// sight and take their own taps while the banner is up.
+TEST_F(HouseAdsTest, TheBannerLeavesTheTopCornersToTheGameOnEveryScreenShape) {
+  struct Case {
+    int width, height;
+  };
+  const Case cases[] = {{1920, 1080}, {1440, 1080}, {2520, 1080}, {1280, 720}};
+  auto banner = House().CreateBannerView("house-test/banner", AdSize::SmartBanner, AdPosition::Top);
+  Recorder r;
+  r.Watch(*banner);
+  banner->LoadAd(AdRequest::Builder().Build());
+  banner->Show();
+  ASSERT_TRUE(WaitFor([&] { return r.Has("loaded"); }));
+  GameObject* ui = engine.scene().CreateObject("Game UI");
+  ui->AddComponent<Canvas>();
+  int clicks[2] = {0, 0};
+  GameObject* corners[2];
+  for (int i = 0; i < 2; ++i) {
+    // As wide as the widest corner control of the game (the coin counter), 30 in from the edge.
+    corners[i] = engine.scene().CreateObject(i == 0 ? "TopLeft" : "TopRight", ui);
+    auto* rt = corners[i]->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {static_cast<float>(i), 1};
+    rt->anchoredPosition = {i == 0 ? 30.0f : -30.0f, -24};
+    rt->sizeDelta = {300, 148};
+    corners[i]->AddComponent<Image>();
+    corners[i]->AddComponent<Button>()->onClick.Add(this, [&clicks, i] { ++clicks[i]; });
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    Screen::SetSize(c.width, c.height);
+    engine.Frame(kDt);
+    GameObject* strip = Find(HouseAds::kBannerObject)->Find("Strip");
+    ASSERT_TRUE(strip->activeInHierarchy());
+    Rect band = RectTransform::ScreenRectOf(strip);
+    EXPECT_NEAR(band.y + band.h, static_cast<float>(c.height), 0.5f) << "at the top";
+    EXPECT_NEAR(band.x, c.width - (band.x + band.w), 0.5f) << "in the middle";
+    for (int i = 0; i < 2; ++i) {
+      Rect corner = RectTransform::ScreenRectOf(corners[i]);
+      EXPECT_TRUE(corner.x + corner.w <= band.x || corner.x >= band.x + band.w) << corners[i]->name << " is covered";
+      const int before = clicks[i];
+      Tap(Centre(corners[i]));
+      EXPECT_EQ(clicks[i], before + 1) << corners[i]->name << " did not get its tap";
+    }
+  }
+  Screen::SetSize(1920, 1080);
+  banner->Destroy();
 }
 
 TEST_F(HouseAdsTest, LoadFailuresCarryTheReasonForEveryFormat) {
@@ -463,6 +511,7 @@ TEST(AdsFlags, EachFlagSetsItsSettingAndABadOneIsNamed) {
       {{"--ads-fail-show"}, AdsFlag::Used, [](const HouseAdsSettings& s) { EXPECT_TRUE(s.failShow); }, ""},
       {{"--ads-offline"}, AdsFlag::Used, [](const HouseAdsSettings& s) { EXPECT_TRUE(s.offline); }, ""},
       {{"--ads-load-delay", "0.5"}, AdsFlag::Used, [](const HouseAdsSettings& s) { EXPECT_EQ(s.loadDelay, 0.5f); }, ""},
+      {{"--ads-init-delay", "0"}, AdsFlag::Used, [](const HouseAdsSettings& s) { EXPECT_EQ(s.initDelay, 0.0f); }, ""},
       {{"--ads-reward-seconds", "3"}, AdsFlag::Used, [](const HouseAdsSettings& s) { EXPECT_EQ(s.rewardSeconds, 3); },
        ""},
       {{"--ads-load-delay", "soon"}, AdsFlag::Bad, nullptr, "--ads-load-delay takes seconds from 0 to 60, not 'soon'"},
