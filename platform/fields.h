@@ -19,6 +19,11 @@ class RefSlot {
   // Points the reference at target (or at T on target); false when target lacks T.
   virtual bool Assign(GameObject* target) = 0;
   virtual GameObject* Target() const = 0;  // the referenced object, or null
+  // The components of target the reference may point at, in their order on the object (none for
+  // a reference to the object itself, or for a slot that picks its component its own way);
+  // AssignComponent takes one of them.
+  virtual std::vector<Component*> Candidates(GameObject*) const { return {}; }
+  virtual void AssignComponent(Component*) {}
 };
 
 class ListSlot;
@@ -85,6 +90,15 @@ class RefSlotT : public RefSlot {
   GameObject* Target() const override {
     if constexpr (std::is_same_v<T, GameObject>) return r_.get();
     else return r_ ? r_->gameObject() : nullptr;
+  }
+  std::vector<Component*> Candidates(GameObject* target) const override {
+    std::vector<Component*> out;
+    if constexpr (!std::is_same_v<T, GameObject>)
+      for (T* c : target->GetComponents<T>()) out.push_back(c);
+    return out;
+  }
+  void AssignComponent(Component* c) override {
+    if constexpr (!std::is_same_v<T, GameObject>) r_ = dynamic_cast<T*>(c);
   }
 
  private:

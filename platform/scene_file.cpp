@@ -145,6 +145,7 @@ Library& Kept() {
 
 struct CompPlan {
   std::string type;
+  std::string name;  // optional; what a reference's "#name" picks
   Json fields = Json::object();
   std::string from;
   std::map<std::string, std::string> fieldFrom;  // fields replaced by an instance's "set"
@@ -171,6 +172,7 @@ const std::set<std::string>& PropKeys() {
 std::string NameProblem(const std::string& n) {
   if (n.empty()) return "an object name cannot be empty";
   if (n.find('/') != std::string::npos) return "an object name cannot hold '/': " + Quote(n);
+  if (n.find('#') != std::string::npos) return "an object name cannot hold '#' (it starts a component in a path): " + Quote(n);
   if (n == "." || n == "..") return "an object cannot be named " + Quote(n);
   return "";
 }
@@ -281,8 +283,16 @@ class Expander {
           CompPlan cs;
           cs.type = t->get<std::string>();
           cs.from = from;
+          if (auto nm = c.find("name"); nm != c.end()) {
+            if (!nm->is_string() || nm->get<std::string>().empty() ||
+                nm->get<std::string>().find_first_of("#/") != std::string::npos) {
+              rep_.Add(file, path, cl + ".name", "expected a component name without '#' or '/', got " + Show(*nm), from);
+              continue;
+            }
+            cs.name = nm->get<std::string>();
+          }
           for (auto& [k, v] : c.items())
-            if (k != "type") cs.fields[k] = v;
+            if (k != "type" && k != "name") cs.fields[k] = v;
           plan.comps.push_back(std::move(cs));
         }
       }
@@ -541,14 +551,53 @@ GameObject* ResolvePath(const Scene& scene, GameObject* holder, const std::strin
   return cur;
 }
 
+// Components given a "name" in the file, per object, for references that pick one by name.
+using ComponentNames = std::map<const GameObject*, std::map<std::string, Component*>>;
+
+// What follows '#' in a reference: a whole number picks that component among those of the
+// field's type on the target (counting from 0); anything else picks the component of that name.
+Component* PickComponent(GameObject* target, const std::string& pick, const RefSlot& s, const ComponentNames& names,
+                         std::string* why) {
+  const std::string type = s.TargetType();
+  if (type == "GameObject") {
+    *why = Quote("#" + pick) + " picks a component, but this field refers to an object";
+    return nullptr;
+  }
+  if (pick.empty()) {
+    *why = "nothing after '#'; write #1 for the second " + type + " or #Name for a named one";
+    return nullptr;
+  }
+  std::vector<Component*> fit = s.Candidates(target);
+  if (pick.find_first_not_of("0123456789") == std::string::npos) {
+    if (pick.size() > 4 || std::stoul(pick) >= fit.size()) {
+      *why = target->Path() + " has no " + type + " #" + pick + " (it has " + std::to_string(fit.size()) +
+             ", counted from #0)";
+      return nullptr;
+    }
+    return fit[std::stoul(pick)];
+  }
+  auto own = names.find(target);
+  auto it = own == names.end() ? std::map<std::string, Component*>::const_iterator() : own->second.find(pick);
+  if (own == names.end() || it == own->second.end()) {
+    *why = target->Path() + " has no component named " + Quote(pick);
+    return nullptr;
+  }
+  if (std::find(fit.begin(), fit.end(), it->second) == fit.end()) {
+    *why = "the component named " + Quote(pick) + " on " + target->Path() + " is a " + it->second->TypeName() +
+           ", not a " + type;
+    return nullptr;
+  }
+  return it->second;
+}
+
 // Reads a component's fields from its JSON object. It runs twice: first every value but the
 // references (so that every object exists before any path is followed), then the references.
 class FieldReader : public Fields {
  public:
   enum class Pass { Values, References };
   FieldReader(const CompPlan& plan, const std::string& file, const std::string& path, Report& rep, Pass pass,
-              const Scene& scene, GameObject* holder)
-      : plan_(plan), file_(file), path_(path), rep_(rep), pass_(pass), scene_(scene), holder_(holder) {}
+              const Scene& scene, GameObject* holder, const ComponentNames& names)
+      : plan_(plan), file_(file), path_(path), rep_(rep), pass_(pass), scene_(scene), holder_(holder), names_(names) {}
 
   bool sawReferences() const { return sawRefs_; }
   bool visited(const std::string& k) const { return visited_.count(k) != 0; }
@@ -628,9 +677,16 @@ class FieldReader : public Fields {
       return;
     }
     if (!j->is_string()) return;
+    const std::string& text = j->get_ref<const std::string&>();
+    const size_t hash = text.find('#');
     std::string why;
-    GameObject* target = ResolvePath(scene_, holder_, j->get<std::string>(), &why);
+    GameObject* target = ResolvePath(scene_, holder_, text.substr(0, hash), &why);
     if (!target) { Fail(why); return; }
+    if (hash != std::string::npos) {
+      if (Component* c = PickComponent(target, text.substr(hash + 1), s, names_, &why)) s.AssignComponent(c);
+      else Fail(why);
+      return;
+    }
     if (!s.Assign(target)) Fail(target->Path() + " has no " + s.TargetType());
   }
   void Field(const char* n, ListSlot& s) override {
@@ -694,6 +750,7 @@ class FieldReader : public Fields {
   Pass pass_;
   const Scene& scene_;
   GameObject* holder_;
+  const ComponentNames& names_;
   std::vector<Element> elems_;
   std::set<std::string> visited_;
   std::vector<std::string> visitedOrder_;
@@ -837,7 +894,8 @@ class Builder {
   void ResolveReferences() {
     for (auto& p : pending_) {
       if (!p.component) continue;
-      FieldReader rd(*p.plan, file_, p.path, rep_, FieldReader::Pass::References, scene_, p.component->gameObject());
+      FieldReader rd(*p.plan, file_, p.path, rep_, FieldReader::Pass::References, scene_, p.component->gameObject(),
+                     names_);
       p.component->Describe(rd);
     }
     pending_.clear();
@@ -901,13 +959,15 @@ class Builder {
       return;
     }
     Component* c = o->AddComponentRaw(std::move(made));
+    if (!cs.name.empty() && !names_[o].emplace(cs.name, c).second)
+      rep_.Add(file_, path, cs.type + ".name", "another component of this object is named " + Quote(cs.name), cs.from);
     std::set<std::string> handled = {"enabled"};
     if (auto* a = dynamic_cast<Animator*>(c)) {
       handled.insert("clips");
       if (auto it = cs.fields.find("clips"); it != cs.fields.end())
         a->clips = ClipReader(file_, path, cs.FromOf("clips"), rep_).Clips(*it);
     }
-    FieldReader rd(cs, file_, path, rep_, FieldReader::Pass::Values, scene_, o);
+    FieldReader rd(cs, file_, path, rep_, FieldReader::Pass::Values, scene_, o, names_);
     c->Describe(rd);
     rd.ReportUnknown(handled);
     if (auto it = cs.fields.find("enabled"); it != cs.fields.end() && !rd.visited("enabled")) {
@@ -922,6 +982,7 @@ class Builder {
   Report& rep_;
   std::vector<GameObject*> top_;
   std::vector<Pending> pending_;
+  ComponentNames names_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -26,13 +26,15 @@
 //     ]
 //   }
 //
-// Object node keys: "name" (required, no '/', not "." or ".."), "tag", "layer" (a physics layer
+// Object node keys: "name" (required, no '/' or '#', not "." or ".."), "tag", "layer" (a physics layer
 // name from layers.h; numbers are refused), "active", "position" ([x, y] or [x, y, z], local),
 // "rotation" (degrees), "scale" (a number for every axis, or [x, y] with z = 1, or [x, y, z]),
 // "components" (a list) and "children" (a list of nodes). Any other key is an error.
 //
-// A component is { "type": "Name", "enabled": false (optional), <field>: <value>, ... }. Its fields
-// are exactly those its Describe visits; any other key is an error. Values:
+// A component is { "type": "Name", "name": "Loop" (optional), "enabled": false (optional),
+// <field>: <value>, ... }. Its fields are exactly those its Describe visits; any other key is an
+// error. A component's "name" (no '#' or '/') is what a reference's "#Loop" picks; two components
+// of one object may not share it. Values:
 //   bool          true / false
 //   int           a whole number (1.5 is refused)
 //   float         a number
@@ -43,7 +45,12 @@
 //   enum          the value's name
 //   reference     a path, or null: "/Room/Shelf/Point1" from a root, "./Child" or "../Sibling"
 //                 from the object holding the component (".." and "." may appear anywhere).
-//                 A reference to a component type takes that component of the target object.
+//                 A reference to a component type takes that component of the target object,
+//                 the first when it has several. A path may end in "#index" or "#name" to pick
+//                 one of them: ".#1" is the holder's second component of the field's type
+//                 (counted from #0), "/SoundManager#Loop" the component named "Loop" there. An
+//                 index the object does not reach, a name it does not give, a named component
+//                 of another type, or a '#' in a reference to an object is an error.
 //                 References are resolved after the whole scene is built, so they may point
 //                 forward; a name shared by siblings makes a path through it ambiguous (an error).
 //   list          a JSON array of any of the above

@@ -174,8 +174,47 @@ std::string WithTemplates(const std::string& roomChildren) {
          roomChildren + "]}]}";
 }
 
+// A sibling of the Box with two Sockets, the second named, and a named sprite.
+const std::string kRack = R"(, {"name": "Rack", "components": [{"type": "Socket", "slots": 1},
+    {"type": "Socket", "name": "Spare", "slots": 2}, {"type": "SpriteRenderer", "name": "Look"}]})";
+
+TEST_F(SceneFileTest, ReferencesPickOneComponentByIndexOrName) {
+  struct Case {
+    const char* ref;
+    int slots;  // of the Socket the Probe ends up with
+  };
+  const Case cases[] = {{"/Room/Rack", 1}, {"/Room/Rack#0", 1}, {"/Room/Rack#1", 2}, {"../Rack#Spare", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ref);
+    Scene scene;
+    SceneLoadResult r = LoadSceneJson(scene, BoxWith(std::string(R"("socket": ")") + c.ref + "\"", kRack), "rack.json");
+    ASSERT_TRUE(r.ok) << Joined(r.errors);
+    Socket* got = scene.FindPath("/Room/Box")->GetComponent<Probe>()->socket.get();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->gameObject(), scene.FindPath("/Room/Rack"));
+    EXPECT_EQ(got->slots, c.slots);
+  }
+}
+
 TEST_F(SceneFileTest, BrokenFilesNameFileObjectAndFieldAndLeaveNothing) {
   const std::vector<BrokenCase> cases = {
+      {"component index beyond the object's", BoxWith(R"("socket": "/Room/Rack#2")", kRack),
+       {"broken.json: /Room/Box: Probe.socket: /Room/Rack has no Socket #2 (it has 2, counted from #0)"}},
+      {"component name not given", BoxWith(R"("socket": "/Room/Rack#Spares")", kRack),
+       {"broken.json: /Room/Box: Probe.socket: /Room/Rack has no component named 'Spares'"}},
+      {"named component of another type", BoxWith(R"("socket": "/Room/Rack#Look")", kRack),
+       {"broken.json: /Room/Box: Probe.socket: the component named 'Look' on /Room/Rack is a SpriteRenderer, not a Socket"}},
+      {"component picked for an object field", BoxWith(R"("points": ["/Room/Rack#1"])", kRack),
+       {"broken.json: /Room/Box: Probe.points[0]: '#1' picks a component, but this field refers to an object"}},
+      {"nothing after '#'", BoxWith(R"("socket": "../Rack#")", kRack),
+       {"broken.json: /Room/Box: Probe.socket: nothing after '#'"}},
+      {"two components share a name",
+       BoxWith("", R"(, {"name": "Rack", "components": [{"type": "Socket", "name": "S"}, {"type": "Socket", "name": "S"}]})"),
+       {"broken.json: /Room/Rack: Socket.name: another component of this object is named 'S'"}},
+      {"component name not a name", BoxWith("", R"(, {"name": "Rack", "components": [{"type": "Socket", "name": 5}]})"),
+       {"broken.json: /Room/Rack: components[0].name: expected a component name without '#' or '/', got 5"}},
+      {"object name with '#'", BoxWith("", R"(, {"name": "Rack#2"})"),
+       {"broken.json: /Room/Rack#2: name: an object name cannot hold '#'"}},
       {"unknown type",
        R"({"scene": "Broken", "objects": [{"name": "Room", "children": [{"name": "Box", "components": [{"type": "Nope"}]}]}]})",
        {"broken.json: /Room/Box: Nope: unknown component type 'Nope'"}},

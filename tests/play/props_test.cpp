@@ -702,7 +702,7 @@ std::string PropsRoomJson() {
     {"name": "Systems", "components": [{"type": "MainScript", "bgTransform": "/Room/Background"}, {"type": "SortOrderManager"},
         {"type": "ItemMover", "BottomYLimit": -5, "minScaling": 0.85, "maxScaling": 1.1}]},
     {"name": "SoundManager", "components": [{"type": "AudioSource"}, {"type": "AudioSource", "loop": true},
-        {"type": "SoundManager", "effectSource": ".", "loopSource": "."}]},
+        {"type": "SoundManager", "effectSource": ".", "loopSource": ".#1"}]},
     {"name": "Room", "children": [)" + room + "]}]}";
 }
 
