@@ -1,6 +1,6 @@
 #pragma once
-// Sound through SDL_mixer: every voice streams its clip through a channel effect at its own pitch,
-// so pitch changes take effect while a sound plays.
+// Sound on the audio device: SDL_mixer opens it and pulls the game's own mix (voice_mixer.h),
+// where every voice plays at its own pitch, so pitch changes take effect while a sound plays.
 #include <memory>
 
 #include "platform/audio.h"
@@ -9,7 +9,8 @@ namespace sp {
 
 class SdlMixerAudio : public AudioBackend {
  public:
-  // Opens the default audio device with this many mixing channels; ok() tells whether it did.
+  // Opens the default audio device, with room for this many voices at once; ok() tells whether
+  // it did.
   explicit SdlMixerAudio(int channels = 32);
   ~SdlMixerAudio() override;
   SdlMixerAudio(const SdlMixerAudio&) = delete;
@@ -21,7 +22,6 @@ class SdlMixerAudio : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   void SetPitch(int voice, float pitch) override;
   bool IsPlaying(int voice) override;
-  void Update() override;
   // While the app is in the background.
   void Pause(bool paused);
 

@@ -46,7 +46,9 @@ for recipe in "$src"/sounds/*.sox; do
   if grep -qE '^[[:space:]]*loop' "$recipe"; then lo=1.9; hi=24.01; else lo=0.05; hi=1.5; fi
   awk -v d="$dur" -v lo="$lo" -v hi="$hi" 'BEGIN{exit !(d>=lo-0.0001 && d<=hi)}' || bad "$name: lasts $dur s (want $lo..$hi)"
   read -r pk rms < <(sox "$wav" -n stats 2>&1 | awk '/^Pk lev dB/{p=$4} /^RMS lev dB/{r=$4} END{print p, r}')
-  awk -v p="$pk" 'BEGIN{exit !(p>=-9 && p<=-2.5)}' || bad "$name: peak $pk dBFS"
+  # The background tune is dense, so it sits far lower than the effects to stay behind them.
+  if [ "$name" = bg_music ]; then plo=-21; phi=-15; else plo=-9; phi=-2.5; fi
+  awk -v p="$pk" -v lo="$plo" -v hi="$phi" 'BEGIN{exit !(p>=lo && p<=hi)}' || bad "$name: peak $pk dBFS (want $plo..$phi)"
   awk -v r="$rms" 'BEGIN{exit !(r>-40)}' || bad "$name: too quiet (RMS $rms dBFS)"
   sum=$(md5sum <"$wav" | cut -d' ' -f1)
   [ -n "${seen[$sum]:-}" ] && bad "$name: same file as ${seen[$sum]}"
