@@ -427,7 +427,10 @@ class Expander {
     }
     CompPlan& c = *found[static_cast<size_t>(index < 0 ? 0 : index)];
     for (auto& [fk, fv] : fields.items()) {
-      if (fk == "type") { rep_.Add(file, path, label + ".type", "a component's type cannot be changed", from); continue; }
+      if (fk == "type" || fk == "name") {
+        rep_.Add(file, path, label + "." + fk, "a component's " + fk + " cannot be changed", from);
+        continue;
+      }
       c.fields[fk] = fv;
       c.fieldFrom[fk] = from;
     }

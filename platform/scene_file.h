@@ -34,7 +34,7 @@
 // A component is { "type": "Name", "name": "Loop" (optional), "enabled": false (optional),
 // <field>: <value>, ... }. Its fields are exactly those its Describe visits; any other key is an
 // error. A component's "name" (no '#' or '/') is what a reference's "#Loop" picks; two components
-// of one object may not share it. Values:
+// of one object may not share it, and a template's "set" cannot change it. Values:
 //   bool          true / false
 //   int           a whole number (1.5 is refused)
 //   float         a number
