@@ -221,6 +221,22 @@ int CountFor(const void* target, bool playingOnly) {
     if (!t->dead && t->target == target && (!playingOnly || !t->paused)) ++n;
   return n;
 }
+int Complete(const void* target) {
+  // A completion step that starts the same move again would never end; a few rounds is plenty.
+  constexpr int kMaxSteps = 64;
+  int n = 0;
+  for (size_t i = 0; i < S().list.size() && n < kMaxSteps; ++i) {
+    TweenData* t = S().list[i].get();
+    if (t->dead || t->paused || t->target != target || t->loops < 0) continue;
+    if (t->life.expired()) {
+      t->dead = true;
+      continue;
+    }
+    ++n;
+    Finish(t);
+  }
+  return n;
+}
 void KillAll() {
   // Marked, not erased: a completion step may call this in the middle of Update.
   for (auto& t : S().list) t->dead = true;

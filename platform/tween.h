@@ -64,6 +64,9 @@ int Kill(const void* target, bool complete = false);
 int Pause(const void* target);
 int Play(const void* target);
 int CountFor(const void* target, bool playingOnly = false);
+// Brings every playing tween of target to its end at once, completion steps included, and so too
+// the tweens those steps start on it. Paused tweens and endless loops are left as they are.
+int Complete(const void* target);
 void KillAll();
 void Update(float gameDelta, float realDelta);  // the engine calls this once a frame
 size_t ActiveCount();

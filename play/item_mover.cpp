@@ -24,6 +24,10 @@ void SetAreaColliders(GameObject* o, bool on) {
   for (auto* area : o->GetComponentsInChildren<PlacingObjectData>(true))
     for (auto* c : area->gameObject()->GetComponents<Collider2D>()) c->SetEnabled(on);
 }
+
+void HideCleaningIndicator(GameObject* o) {
+  if (o && (o->tag == "viper" || o->tag == "mop") && PlayHooks::cleaningIndicator) PlayHooks::cleaningIndicator(o, false);
+}
 }  // namespace
 
 void ItemMover::OnEnable() {
@@ -138,9 +142,7 @@ void ItemMover::ChangeMyScaleAccordingToWorld(GameObject* objectToScale) {
 }
 
 void ItemMover::OnTouchEnded() {
-  if (GameObject* o = selectedItem.get()) {
-    if ((o->tag == "viper" || o->tag == "mop") && PlayHooks::cleaningIndicator) PlayHooks::cleaningIndicator(o, false);
-  }
+  HideCleaningIndicator(selectedItem.get());
   Scheduler::StartRoutine(this, DropAfterDelay(selectedItem));
 }
 
@@ -149,6 +151,15 @@ Routine ItemMover::DropAfterDelay(Ref<GameObject> held) {
   // A finger that lifted over nothing may be followed within the delay by one that picks
   // something up; that new hold is not this release's to drop, nor are its stop flags.
   if (selectedItem && selectedItem != held) co_return;
+  Drop();
+}
+
+void ItemMover::ReleaseNow() {
+  HideCleaningIndicator(selectedItem.get());
+  Drop();
+}
+
+void ItemMover::Drop() {
   if (GameObject* o = selectedItem.get()) {
     Interactable* it = o->GetComponent<Interactable>();
     selectedItem = nullptr;

@@ -28,6 +28,9 @@ class ItemMover : public sp::Component {
   void OnTouchMoved();
   void OnTouchEnded();
   void ChangeMyScaleAccordingToWorld(sp::GameObject* objectToScale);
+  // Lets go of what the finger holds at once, as if it had lifted and the drop delay were over:
+  // the room is about to be saved and must not keep a thing hanging from a finger.
+  void ReleaseNow();
 
   void Awake() override { instance = this; }
   void OnEnable() override;
@@ -37,6 +40,7 @@ class ItemMover : public sp::Component {
 
  private:
   sp::Routine DropAfterDelay(sp::Ref<sp::GameObject> held);
+  void Drop();
   sp::Vec3 PointerWorld() const;
   float DepthScale(float y) const;
 };

@@ -4,7 +4,8 @@
 // on-screen control (the tap belongs to the control). An accepted tap holds the room camera still,
 // so that tapping a prop never slides the room; the release gives the camera back.
 //
-// The room state replays taps through the same gate, so a replayed tap behaves like a real one.
+// A room being restored does not pass through here: what a child did on an earlier visit must not
+// depend on where the finger happens to be when the room comes back.
 
 // True when the tap should be acted on; the camera stops panning until ReleasePropTap().
 bool PassPropTapGate();

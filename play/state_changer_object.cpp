@@ -16,10 +16,27 @@ void StateChangerObject::TakeRenderers() {
 void StateChangerObject::OnTap() {
   if (!isActiveAndEnabled()) return;
   if (!PassPropTapGate()) return;
+  Step();
+}
+
+int StateChangerObject::EntryCount() const {
+  return static_cast<int>(isSpriteBased ? arrayOfSpritesToChangeWith.size() : arrayOfAnimatioinClips.size());
+}
+
+void StateChangerObject::Restore(int savedTouchCount) {
+  const int count = EntryCount();
+  if (savedTouchCount <= 0 || count == 0) return;
+  // The prop shows entry (taps - 1) mod count; more steps than entries would only go round again.
+  const int steps = savedTouchCount <= count ? savedTouchCount : (savedTouchCount - 1) % count + 1;
+  touchCount = 0;
+  for (int k = 0; k < steps; ++k) Step();
+}
+
+void StateChangerObject::Step() {
   SoundManager::Effect(tappingSound);
   if (!mySpriteRenderer && !myAnimator) TakeRenderers();  // replayed before the first frame
 
-  const int count = static_cast<int>(isSpriteBased ? arrayOfSpritesToChangeWith.size() : arrayOfAnimatioinClips.size());
+  const int count = EntryCount();
   if (count == 0) return;
   int i = touchCount;
   if (i >= count || i < 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // A prop that shows the next of its pictures (or plays the next of its animations) on every tap: a
-// picture frame, a window blind. The room state saves the tap count and restores it by replaying
-// that many taps from the scene's own look.
+// picture frame, a window blind. The room state saves the tap count and restores it by stepping
+// that many times through the entries from the first (each step heard as a tap).
 //
 // The first tap shows entry 0, so a prop whose first tap should change what the child sees lists
 // its pictures starting from the second one and shows the last one in the scene.
@@ -31,6 +31,8 @@ class StateChangerObject : public sp::Component {
   // A tap on the prop, real or replayed; and the finger leaving it.
   void OnTap();
   void OnTapReleased();
+  // Shows what the prop showed after the saved number of taps, whatever the finger is doing now.
+  void Restore(int savedTouchCount);
 
   void Start() override;
   void OnColliderPressed() override { OnTap(); }
@@ -38,5 +40,7 @@ class StateChangerObject : public sp::Component {
   void Describe(sp::Fields& f) override;
 
  private:
+  void Step();
+  int EntryCount() const;
   void TakeRenderers();
 };

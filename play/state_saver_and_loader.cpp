@@ -9,8 +9,10 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "platform/tween.h"
 #include "play/hooks.h"
 #include "play/interactable.h"
+#include "play/item_mover.h"
 #include "play/main_script.h"
 #include "play/object_generator.h"
 #include "play/placing_object_data.h"
@@ -34,6 +36,26 @@ std::string FirstActiveLayer(GameObject* o) {
   return "";
 }
 
+// A pop-up's lock switches dragging off for as long as it is up; the room keeps the flag the lock
+// will give back.
+bool DragFlagToSave(const Interactable* it) {
+  if (PlayHooks::dragFlagBeforeLock)
+    if (std::optional<bool> before = PlayHooks::dragFlagBeforeLock(it)) return *before;
+  return it->isAllowToDrag;
+}
+
+// Sitting on a point of an area that swallows what is put there (a bin, a hatch): on its way back
+// to its start.
+bool BeingSwallowed(const GameObject* o) {
+  GameObject* point = o->parent();
+  GameObject* areaObj = point ? point->parent() : nullptr;
+  auto* area = areaObj ? areaObj->GetComponent<PlacingObjectData>() : nullptr;
+  if (!area || !area->isTouchedObjectReset) return false;
+  for (auto& p : area->arrayOfPoints)
+    if (p.get() == point) return true;
+  return false;
+}
+
 }  // namespace
 
 void StateSaverAndLoader::Start() {
@@ -43,6 +65,7 @@ void StateSaverAndLoader::Start() {
   Log("Saving Path Name = " + pathName);
   std::error_code ec;
   if (std::filesystem::exists(pathName, ec)) {
+    restorePending_ = true;
     Scheduler::StartRoutine(this, LoadTheState());
     return;
   }
@@ -103,7 +126,7 @@ MyLevelData StateSaverAndLoader::Capture() {
     d.arrayOfLocalScaleX.push_back(o ? o->localScale().x : 1.0f);
     d.arrayOfBaseSortingOrder.push_back(it ? it->GetLowesetSortingOrder() : 0);
     d.arrayOfSortingLayerName.push_back(o ? FirstActiveLayer(o) : "");
-    d.arrayOfIsAllowToDrag.push_back(it ? it->isAllowToDrag : false);
+    d.arrayOfIsAllowToDrag.push_back(it ? DragFlagToSave(it) : false);
     d.arrayOfActiveStatus.push_back(o ? o->activeSelf() : false);
   }
   for (auto& g : arrayOfGeneratorsObjects) d.arrayOfGeneratorObjectUsed.push_back(g ? g->currentIndexToActive : 0);
@@ -114,10 +137,28 @@ MyLevelData StateSaverAndLoader::Capture() {
   return d;
 }
 
+void StateSaverAndLoader::FinishMoves() {
+  // A thing arriving somewhere can set another one moving (a meal lands, the character reaches
+  // for the next); a few rounds settle every chain the room has.
+  for (int round = 0; round < 3; ++round) {
+    int finished = 0;
+    for (auto& r : arrayOfObjectStateToSave)
+      if (Interactable* it = r.get()) finished += Tweens::Complete(it->gameObject());
+    if (finished == 0) return;
+  }
+}
+
 bool StateSaverAndLoader::SaveTheState() {
-  Log("State is Saving,...");
-  PlayHooks::roomSaving.Invoke();
   if (pathName.empty()) pathName = System::persistentDataPath() + "/" + gameObject()->scene()->name + ".dat";
+  if (restorePending_) {
+    // The room on screen is still the scene's own arrangement; the child's is in the file.
+    Log("State is not saved: " + pathName + " has not been restored yet and is kept as it is");
+    return true;
+  }
+  Log("State is Saving,...");
+  if (ItemMover* mover = ItemMover::instance.get()) mover->ReleaseNow();
+  PlayHooks::roomSaving.Invoke();
+  FinishMoves();
   MyLevelData d = Capture();
   std::string error;
   if (!SaveMyLevelData(pathName, d, &error)) {
@@ -133,6 +174,7 @@ bool StateSaverAndLoader::SaveTheState() {
 Routine StateSaverAndLoader::LoadTheState() {
   Log("State is Loading,...");
   co_await WaitForSeconds{1.0f};
+  restorePending_ = false;
   std::error_code ec;
   if (!std::filesystem::exists(pathName, ec)) co_return;
   std::string error;
@@ -165,17 +207,15 @@ void StateSaverAndLoader::Apply(const MyLevelData& d) {
   }
   for (size_t i = 0; i < arrayOfGeneratorsObjects.size() && i < d.arrayOfGeneratorObjectUsed.size(); ++i)
     if (auto* g = arrayOfGeneratorsObjects[i].get()) g->currentIndexToActive = d.arrayOfGeneratorObjectUsed[i];
-  for (size_t i = 0; i < arrayOfSwitcherObjects.size() && i < d.arrayOfSwitcherObjectsUsed.size(); ++i) {
-    Ref<SwitcherObject> s = arrayOfSwitcherObjects[i];
-    if (s && !d.arrayOfSwitcherObjectsUsed[i]) s->OnTap();
-    if (s) s->OnTapReleased();
-  }
-  for (size_t i = 0; i < arrayOfStateChangerObjects.size() && i < d.arrayOfStateChangerObjectsUsed.size(); ++i) {
-    Ref<StateChangerObject> s = arrayOfStateChangerObjects[i];
-    for (int k = 0; k < d.arrayOfStateChangerObjectsUsed[i] && s; ++k) s->OnTap();
-    if (s) s->OnTapReleased();
-  }
+  for (size_t i = 0; i < arrayOfSwitcherObjects.size() && i < d.arrayOfSwitcherObjectsUsed.size(); ++i)
+    if (SwitcherObject* s = arrayOfSwitcherObjects[i].get()) s->Restore(d.arrayOfSwitcherObjectsUsed[i]);
+  for (size_t i = 0; i < arrayOfStateChangerObjects.size() && i < d.arrayOfStateChangerObjectsUsed.size(); ++i)
+    if (StateChangerObject* s = arrayOfStateChangerObjects[i].get()) s->Restore(d.arrayOfStateChangerObjectsUsed[i]);
   const size_t n = std::min(arrayOfObjectStateToSave.size(), d.arrayOfPositionsX.size());
+  // Files written by earlier versions of the game may hold a thing as it was in the middle of a
+  // drag or a move: on the drag layer, in mid-air or shrinking into a bin. Such a thing finishes
+  // its drop now instead of being kept like that for good.
+  std::vector<Ref<Interactable>> unfinished;
   for (size_t j = 0; j < n; ++j) {
     Interactable* it = arrayOfObjectStateToSave[j].get();
     if (!it) continue;
@@ -189,6 +229,7 @@ void StateSaverAndLoader::Apply(const MyLevelData& d) {
     it->isAllowToDrag = d.arrayOfIsAllowToDrag[j];
     it->gameObject()->SetActive(d.arrayOfActiveStatus[j]);
     if (!it) continue;
+    const bool inFlight = d.arrayOfSortingLayerName[j] == "Drag_Layer" || BeingSwallowed(it->gameObject());
     if (it->isAllowToDrag && it->isCharacter()) {
       for (auto* hand : it->gameObject()->GetComponentsInChildren<PlacingObjectData>(true)) {
         if (hand->gameObject()->tag != "handObject") continue;
@@ -200,8 +241,18 @@ void StateSaverAndLoader::Apply(const MyLevelData& d) {
       it->InteractedWith();
     }
     if (!it) continue;
+    if (inFlight) {
+      // A character has just resolved its drop above, from where it was saved.
+      if (!(it->isAllowToDrag && it->isCharacter())) unfinished.push_back(it);
+      continue;
+    }
     Scheduler::StartRoutine(this, ChangeSortingOrder(it, d.arrayOfBaseSortingOrder[j], d.arrayOfSortingLayerName[j]));
     it->ChangeMySortingOrderAccordingToPlace(d.arrayOfBaseSortingOrder[j] + 1, d.arrayOfSortingLayerName[j]);
+  }
+  for (auto& it : unfinished) {
+    if (!it || !it->isActiveAndEnabled()) continue;
+    if (BeingSwallowed(it->gameObject())) it->ResetMe();
+    else it->InteractedWith();
   }
   RefreshAreas();
 }

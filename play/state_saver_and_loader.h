@@ -34,8 +34,11 @@ class StateSaverAndLoader : public sp::Component {
   std::string pathName;
   sp::Ref<sp::Camera> myCamera;
 
-  // Writes the room's file; false (with a log line) when it could not be written, in which case
-  // the previous file is left as it was.
+  // Writes the room's file as the child arranged it: what the finger holds is let go first, what
+  // is on its way somewhere gets there, and what a pop-up's lock switched off is saved as it was
+  // before the lock. While the file waits to be restored it already holds the room, so it is kept
+  // as it is. False (with a log line) when it could not be written, in which case the previous
+  // file is left as it was.
   bool SaveTheState();
   sp::Routine LoadTheState();
   void ChangeMySortingOrder(sp::GameObject* item);
@@ -46,6 +49,8 @@ class StateSaverAndLoader : public sp::Component {
   // Applies a record that matches the room's lists (what the restore routine does after its wait).
   void Apply(const MyLevelData& data);
   MyLevelDataSizes ListSizes() const;
+  // The room's file is there but not restored yet (the first second of a visit).
+  bool restorePending() const { return restorePending_; }
 
   void Awake() override { instance = this; }
   void Start() override;
@@ -54,4 +59,6 @@ class StateSaverAndLoader : public sp::Component {
  private:
   void FirstVisit();
   void RefreshAreas();
+  void FinishMoves();
+  bool restorePending_ = false;
 };

@@ -42,6 +42,14 @@ AudioSource* SwitcherObject::Source() {
 void SwitcherObject::OnTap() {
   if (!isActiveAndEnabled()) return;
   if (!PassPropTapGate()) return;
+  Toggle();
+}
+
+void SwitcherObject::Restore(bool savedTouchCount) {
+  if (savedTouchCount != touchCount) Toggle();
+}
+
+void SwitcherObject::Toggle() {
   if (touchCount) {
     SwitchOn();
     if (isParticleSystemBased && !isParticleLoopBased) return;  // stays ready to be switched on again

@@ -1,7 +1,7 @@
 #pragma once
 // An on/off switch (a lamp, a fan, a tap): switching on shows objects or plays particle effects and
 // loops a sound; switching off undoes it. The room state saves which way the next tap goes and
-// restores a switch that was on by replaying one tap, so a scene must start with its switches off.
+// puts the switch back that way when the room is entered again.
 #include <vector>
 
 #include "platform/assets.h"
@@ -31,6 +31,9 @@ class SwitcherObject : public sp::Component {
   // A tap on the switch, real or replayed; and the finger leaving it.
   void OnTap();
   void OnTapReleased();
+  // The way the room file says the next tap goes. A switch that was on is switched on as a tap
+  // would (its sound is heard), but whatever the finger is doing: a restore is no tap of the child.
+  void Restore(bool savedTouchCount);
 
   void Start() override;
   void OnColliderPressed() override { OnTap(); }
@@ -38,6 +41,7 @@ class SwitcherObject : public sp::Component {
   void Describe(sp::Fields& f) override;
 
  private:
+  void Toggle();
   void SwitchOn();
   void SwitchOff();
   void StopSound();

@@ -189,6 +189,19 @@ void EnableDisableItems::EnableInteractiveItems() {
   locked_ = false;
 }
 
+std::optional<bool> EnableDisableItems::DragFlagBeforeLock(const Interactable* x) const {
+  if (!locked_ || !x) return std::nullopt;
+  std::optional<bool> flag;
+  auto look = [&](const std::vector<Ref<Interactable>>& list, const std::vector<int>& rec) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == x) flag = flag.value_or(false) || !Recorded(rec, static_cast<int>(i));
+  };
+  // Listed twice, the object is given dragging back if either list does.
+  look(dragObject, dragObjectWhichAreFalse);
+  look(characterObject, characterObjectWhichAreFalse);
+  return flag;
+}
+
 void EnableDisableItems::Describe(Fields& f) {
   f.Field("tapObject", tapObject);
   f.Field("dragObject", dragObject);

@@ -10,6 +10,7 @@
 // followed by two enables therefore leave the room exactly as it was, and a locked item stays
 // locked however the calls pair up.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class EnableDisableItems : public sp::Component {
   void DisableInteractiveItems();
   void EnableInteractiveItems();
   bool locked() const { return locked_; }
+  // The drag flag the lock will give this object back on EnableInteractiveItems; empty when the
+  // lock is off or does not list the object.
+  std::optional<bool> DragFlagBeforeLock(const Interactable* x) const;
 
   // Which component of an object listed under "lockers" in a scene file is the one to switch.
   // The subsystems that bring such components add their kind when they register, e.g.

@@ -2,6 +2,7 @@
 
 #include "economy/economy_hooks.h"
 #include "platform/fields.h"
+#include "play/hooks.h"
 #include "shell/enable_disable_items.h"
 #if SP_HAS_CHARACTERS
 #include "characters/character_bar_controller.h"
@@ -23,4 +24,8 @@ void RegisterShellComponents() {
     if (EnableDisableItems::instance) EnableDisableItems::instance->EnableInteractiveItems();
   };
   EconomyHooks::interactionLocked = [] { return EnableDisableItems::instance && EnableDisableItems::instance->locked(); };
+  PlayHooks::dragFlagBeforeLock = [](const Interactable* x) -> std::optional<bool> {
+    if (!EnableDisableItems::instance) return std::nullopt;
+    return EnableDisableItems::instance->DragFlagBeforeLock(x);
+  };
 }
