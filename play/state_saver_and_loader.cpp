@@ -148,6 +148,17 @@ void StateSaverAndLoader::FinishMoves() {
   }
 }
 
+void StateSaverAndLoader::ApplyLateSorts() {
+  for (auto& s : lateSorts_)
+    if (s.item) s.item->ChangeMySortingOrderAccordingToPlace(s.order, s.layer);
+  lateSorts_.clear();
+}
+
+Routine StateSaverAndLoader::ForgetLateSorts() {
+  co_await NextFrame{};
+  lateSorts_.clear();
+}
+
 bool StateSaverAndLoader::SaveTheState() {
   if (pathName.empty()) pathName = System::persistentDataPath() + "/" + gameObject()->scene()->name + ".dat";
   if (restorePending_) {
@@ -158,6 +169,7 @@ bool StateSaverAndLoader::SaveTheState() {
   Log("State is Saving,...");
   if (ItemMover* mover = ItemMover::instance.get()) mover->ReleaseNow();
   PlayHooks::roomSaving.Invoke();
+  ApplyLateSorts();
   FinishMoves();
   MyLevelData d = Capture();
   std::string error;
@@ -248,7 +260,9 @@ void StateSaverAndLoader::Apply(const MyLevelData& d) {
     }
     Scheduler::StartRoutine(this, ChangeSortingOrder(it, d.arrayOfBaseSortingOrder[j], d.arrayOfSortingLayerName[j]));
     it->ChangeMySortingOrderAccordingToPlace(d.arrayOfBaseSortingOrder[j] + 1, d.arrayOfSortingLayerName[j]);
+    lateSorts_.push_back({it, d.arrayOfBaseSortingOrder[j], d.arrayOfSortingLayerName[j]});
   }
+  if (!lateSorts_.empty()) Scheduler::StartRoutine(this, ForgetLateSorts());
   for (auto& it : unfinished) {
     if (!it || !it->isActiveAndEnabled()) continue;
     if (BeingSwallowed(it->gameObject())) it->ResetMe();

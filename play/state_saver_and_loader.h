@@ -60,5 +60,15 @@ class StateSaverAndLoader : public sp::Component {
   void FirstVisit();
   void RefreshAreas();
   void FinishMoves();
+  void ApplyLateSorts();
+  sp::Routine ForgetLateSorts();
   bool restorePending_ = false;
+  // Drawing orders the restore puts back a frame late; a save in that frame writes them as they
+  // are about to be.
+  struct LateSort {
+    sp::Ref<Interactable> item;
+    int order;
+    std::string layer;
+  };
+  std::vector<LateSort> lateSorts_;
 };

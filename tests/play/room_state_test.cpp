@@ -184,3 +184,21 @@ TEST_F(RoomStateTest, ListedObjectsWhoseParentIsNotListedStayUnderIt) {
   for (auto& p : shelf->arrayOfPoints) EXPECT_EQ(p->parent(), shelf->gameObject()) << p->name;
   EXPECT_EQ(book->parent(), shelf->arrayOfPoints[0].get());
 }
+
+TEST_F(RoomStateTest, ASaveInTheFrameOfTheRestoreWritesTheDrawingOrderItIsAboutToHave) {
+  Build();
+  Open();
+  book->SetParent(shelf->arrayOfPoints[2].get());
+  book->SetLocalPosition({0, 0, 0});
+  It(book)->ChangeMySortingOrderAccordingToPlace(33, "Default");
+  ASSERT_TRUE(saver->SaveTheState());
+
+  Revisit();
+  for (int i = 0; i < 120 && book->parent() != shelf->arrayOfPoints[2].get(); ++i) Frame();
+  ASSERT_EQ(book->parent(), shelf->arrayOfPoints[2].get()) << "restored";
+  ASSERT_TRUE(saver->SaveTheState());
+  std::string error;
+  auto d = LoadMyLevelData(File(), saver->ListSizes(), &error);
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(d->arrayOfBaseSortingOrder[0], 33);
+}
