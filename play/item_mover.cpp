@@ -155,6 +155,8 @@ Routine ItemMover::DropAfterDelay(Ref<GameObject> held) {
 }
 
 void ItemMover::ReleaseNow() {
+  // With nothing held the stop flags may belong to a finger on a prop; they are not ours to clear.
+  if (!selectedItem) return;
   HideCleaningIndicator(selectedItem.get());
   Drop();
 }
