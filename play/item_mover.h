@@ -29,7 +29,7 @@ class ItemMover : public sp::Component {
   void OnTouchEnded();
   void ChangeMyScaleAccordingToWorld(sp::GameObject* objectToScale);
   // Lets go of what the finger holds at once, as if it had lifted and the drop delay were over:
-  // the room is about to be saved and must not keep a thing hanging from a finger.
+  // the room is about to be saved or restored and must not keep a thing hanging from a finger.
   void ReleaseNow();
 
   void Awake() override { instance = this; }

@@ -34,7 +34,7 @@ void StateChangerObject::Restore(int savedTouchCount) {
 
 void StateChangerObject::Step() {
   SoundManager::Effect(tappingSound);
-  if (!mySpriteRenderer && !myAnimator) TakeRenderers();  // replayed before the first frame
+  if (!mySpriteRenderer && !myAnimator) TakeRenderers();  // restored before the first frame
 
   const int count = EntryCount();
   if (count == 0) return;

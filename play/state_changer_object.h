@@ -28,7 +28,7 @@ class StateChangerObject : public sp::Component {
   // Taps so far, wrapped: between 1 and the number of entries once tapped.
   int touchCount = 0;
 
-  // A tap on the prop, real or replayed; and the finger leaving it.
+  // A tap on the prop; and the finger leaving it.
   void OnTap();
   void OnTapReleased();
   // Shows what the prop showed after the saved number of taps, whatever the finger is doing now.

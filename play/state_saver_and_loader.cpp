@@ -138,8 +138,8 @@ MyLevelData StateSaverAndLoader::Capture() {
 }
 
 void StateSaverAndLoader::FinishMoves() {
-  // A thing arriving somewhere can set another one moving (a meal lands, the character reaches
-  // for the next); a few rounds settle every chain the room has.
+  // A thing arriving on a point tells the area's listeners, who may set another thing moving; a
+  // few rounds settle every chain the room has.
   for (int round = 0; round < 3; ++round) {
     int finished = 0;
     for (auto& r : arrayOfObjectStateToSave)
@@ -196,6 +196,10 @@ Routine StateSaverAndLoader::LoadTheState() {
     FirstVisit();
     co_return;
   }
+  // What the child did before this moment ends here: a thing still in the hand or on its way would
+  // otherwise go on moving after the room has put it back where the file says.
+  if (ItemMover* mover = ItemMover::instance.get()) mover->ReleaseNow();
+  FinishMoves();
   Apply(*d);
 }
 

@@ -34,7 +34,7 @@ void SwitcherObject::TakeSource() {
 }
 
 AudioSource* SwitcherObject::Source() {
-  // A tap replayed before the first frame finds the source the way start-up would.
+  // A switch restored before its first frame finds the source the way start-up would.
   if (!audioSourceObject) TakeSource();
   return audioSourceObject.get();
 }

@@ -28,7 +28,7 @@ class SwitcherObject : public sp::Component {
   // True: the next tap switches on.
   bool touchCount = true;
 
-  // A tap on the switch, real or replayed; and the finger leaving it.
+  // A tap on the switch; and the finger leaving it.
   void OnTap();
   void OnTapReleased();
   // The way the room file says the next tap goes. A switch that was on is switched on as a tap

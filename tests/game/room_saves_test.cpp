@@ -313,4 +313,33 @@ TEST_F(SavingRooms, SwitchesAndPicturesComeBackWhileTheFingerHoldsAThing) {
   engine.RunSeconds(0.5f);
 }
 
+TEST_F(SavingRooms, AThingStillFallingWhenTheRoomComesBackEndsWhereTheRoomPutsIt) {
+  Enter(1.5f);
+  LookAt(-14);
+  GameObject* ball = Find("/Room/Ball");
+  ASSERT_TRUE(ball);
+  const Vec3 saved = ball->position();  // on the front of the floor
+  PressBack();
+
+  Leave();
+  Enter(0.45f);
+  LookAt(-14);
+  ball = Find("/Room/Ball");
+  ASSERT_TRUE(ball);
+  // Carried into mid-air and let go just before the room comes back: it is falling towards the
+  // back of the floor then.
+  Vec3 from = ball->position(), to{-14.5f, 2.5f, 0};
+  InputFeed::PointerDown(shipped::ScreenOf(from));
+  engine.Frame(kFrame);
+  for (int i = 1; i <= 12; ++i) {
+    InputFeed::PointerMove(shipped::ScreenOf(Lerp(from, to, i / 12.0f)));
+    engine.Frame(kFrame);
+  }
+  engine.RunSeconds(0.2f);
+  InputFeed::PointerUp();
+  engine.RunSeconds(1.5f);
+  EXPECT_NEAR(ball->position().x, saved.x, 1e-3);
+  EXPECT_NEAR(ball->position().y, saved.y, 1e-3) << "where the room put it, not where the fall was going";
+}
+
 }  // namespace
