@@ -41,6 +41,9 @@ bool StartStandardSceneExit(int sceneNumber, const std::string& who, SceneExitOp
   if (SceneAlreadyLeaving(who)) return false;
   if (!LoadingScene::CanOpen(sceneNumber, who)) return false;
   auto underWay = ClaimSceneExit(std::string(LoadingScene::SceneName(sceneNumber)));
+  // Every way out of a room keeps the room: the next-room button, Home and a minigame entry leave
+  // the child's arrangement just as the back key does.
+  if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get()) saver->SaveTheState();
   Scheduler::After(options.gameSecondsBefore, [sceneNumber, options, underWay] {
     ScreenFader* fader = ScreenFader::instance.get();
     if (fader) fader->FadingDirection = 1;

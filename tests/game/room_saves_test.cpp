@@ -26,7 +26,9 @@
 #include "play/state_saver_and_loader.h"
 #include "play/switcher_object.h"
 #include "shell/enable_disable_items.h"
+#include "shell/go_to_next_scene.h"
 #include "shell/setting_script.h"
+#include "platform/prefs.h"
 #include "tests/game/shipped_room.h"
 
 using namespace sp;
@@ -341,5 +343,62 @@ TEST_F(SavingRooms, AThingStillFallingWhenTheRoomComesBackEndsWhereTheRoomPutsIt
   EXPECT_NEAR(ball->position().x, saved.x, 1e-3);
   EXPECT_NEAR(ball->position().y, saved.y, 1e-3) << "where the room put it, not where the fall was going";
 }
+
+
+// ------------------------------------------------------------------ ways out that are not the back key
+
+// The next-room button and the pause pop-up's Home leave the room as the back key does: what the
+// child did in it is there on the next visit.
+struct WayOut {
+  const char* name;
+  void (*leave)(Engine&);
+};
+
+const WayOut kWaysOut[] = {
+    {"NextRoomButton",
+     [](Engine& e) {
+       PlayerPrefs::SetInt("BedroomNextRoomLock", 1);  // bought earlier
+       e.scene().FindPath("/BedroomLockedButtons/BedroomNextRoomButton")->GetComponent<GoToNextSceneScript>()->GoToNextScene();
+     }},
+    {"HomeFromThePausePopUp",
+     [](Engine& e) {
+       auto settings = e.scene().FindAll<SettingScript>(true);
+       settings[0]->SettingButtonPressed();
+       e.Frame(kFrame);
+       settings[0]->HomeButtonPressed();
+     }},
+};
+
+class LeavingByAButton : public SavingRooms, public ::testing::WithParamInterface<WayOut> {
+ protected:
+  void SetUp() override {
+    SavingRooms::SetUp();
+    InstallSceneFolder(std::string(SP_SOURCE_DIR) + "/assets/scenes");
+  }
+  void TearDown() override {
+    SceneManager::SetBuilder(nullptr);
+    SceneManager::SetCanLoad(nullptr);
+    SavingRooms::TearDown();
+  }
+};
+
+TEST_P(LeavingByAButton, KeepsWhatTheChildDidInTheRoom) {
+  Enter(1.5f);
+  const float sceneX = Camera::main()->gameObject()->position().x;
+  const float leftAt = sceneX > 0 ? sceneX - 3 : sceneX + 3;
+  LookAt(leftAt);
+  ASSERT_FALSE(fs::exists(File()));
+  GetParam().leave(engine);
+  engine.RunFrames(2);
+  ASSERT_TRUE(fs::exists(File())) << "the room was left without being kept";
+  EXPECT_NEAR(Saved().CameraX, leftAt, 1e-3);
+
+  Leave();
+  Enter(1.5f);
+  EXPECT_NEAR(Camera::main()->gameObject()->position().x, leftAt, 1e-3) << "the room as the child left it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bedroom, LeavingByAButton, ::testing::ValuesIn(kWaysOut),
+                         [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace
