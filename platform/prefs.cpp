@@ -484,6 +484,12 @@ void PrefStore::DeleteAll() {
   impl_->cache.clear();
 }
 
+void PrefStore::Flush() {
+  // Commits already survive a killed process; folding the write-ahead log into the file also
+  // makes them survive the power going, as a phone's system may do soon after a background.
+  impl_->file->Run("PRAGMA wal_checkpoint(PASSIVE)", {}, "flush the preferences");
+}
+
 bool PrefStore::persistent() const { return impl_->file->persistent(); }
 const std::string& PrefStore::path() const { return impl_->file->path(); }
 

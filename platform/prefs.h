@@ -45,6 +45,9 @@ class PrefStore {
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
+  // Makes everything set so far as durable as the disk allows; the app calls it before it may go
+  // away.
+  void Flush();
 
   // False when the store fell back to memory (nothing will be kept after exit).
   bool persistent() const;

@@ -6,6 +6,7 @@
 #if SP_HAS_CHARACTERS
 #include "characters/character_bar_controller.h"
 #endif
+#include "shell/save_on_leaving.h"
 
 void RegisterShellComponents() {
   using sp::RegisterComponent;
@@ -23,4 +24,5 @@ void RegisterShellComponents() {
     if (EnableDisableItems::instance) EnableDisableItems::instance->EnableInteractiveItems();
   };
   EconomyHooks::interactionLocked = [] { return EnableDisableItems::instance && EnableDisableItems::instance->locked(); };
+  SaveTheVisitWhenTheAppLeaves();
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -96,6 +99,51 @@ TEST_F(AppTest, BackKeyAndQuit) {
   run.frames = 100;
   EXPECT_EQ(RunLoop(*app, engine, run), 0) << "a quit before the first frame runs none";
   EXPECT_TRUE(System::quitRequested());
+}
+
+// The game keeps the visit on this event, so it must come for every way out and for nothing else.
+TEST_F(AppTest, LeavingIsAnnouncedForEveryWayOutAndOnlyThen) {
+  using Leaving = System::Leaving;
+  struct Case {
+    const char* name;
+    std::function<void(SdlApp&, RunOptions&)> setUp;
+    std::vector<Leaving> expect;
+  };
+  const Case cases[] = {
+      {"the window's close button", [](SdlApp& a, RunOptions&) { a.PushEvent(Ev::Quit); }, {Leaving::Closing}},
+      {"the system ends the app", [](SdlApp& a, RunOptions&) { a.PushEvent(Ev::Terminating); }, {Leaving::Closing}},
+      {"the game quits itself", [](SdlApp&, RunOptions& r) { r.afterFrame = [](int) { System::Quit(); }; },
+       {Leaving::Closing}},
+      {"the frame limit", [](SdlApp&, RunOptions&) {}, {}},
+      {"a run that has what it came for", [](SdlApp&, RunOptions& r) { r.done = [] { return true; }; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System::Reset();
+    std::vector<Leaving> seen;
+    System::aboutToLeave().Add(this, [&](Leaving why) { seen.push_back(why); });
+    RunOptions run;
+    run.frames = 3;
+    run.draw = false;
+    c.setUp(*app, run);
+    RunLoop(*app, engine, run);
+    System::aboutToLeave().Remove(this);
+    EXPECT_EQ(seen, c.expect);
+  }
+}
+
+TEST_F(AppTest, GoingToTheBackgroundIsAnnouncedOnceAndPausesTheGame) {
+  std::vector<System::Leaving> seen;
+  System::aboutToLeave().Add(this, [&](System::Leaving why) { seen.push_back(why); });
+  app->PushEvent(Ev::WillEnterBackground);
+  app->PushEvent(Ev::WillEnterBackground);
+  app->PollEvents();
+  EXPECT_TRUE(app->paused());
+  EXPECT_EQ(seen, std::vector<System::Leaving>{System::Leaving::Background});
+  app->PushEvent(Ev::DidEnterForeground);
+  app->PollEvents();
+  EXPECT_FALSE(app->paused());
+  System::aboutToLeave().Remove(this);
 }
 
 TEST_F(AppTest, RunLoopRunsFixedFramesAndSavesTheLastOne) {
