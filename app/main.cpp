@@ -10,6 +10,7 @@
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
+#include "platform/atomic_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) sp::Log("Data folder " + dataDir + " cannot be created (" + ec.message() + "); nothing will be kept");
+  sp::RemoveUnfinishedWrites(dataDir);
 
   ScriptParseResult script;
   if (!opt.script.empty()) {

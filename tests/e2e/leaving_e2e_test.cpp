@@ -62,3 +62,16 @@ TEST(LeavingTheGame, EveryWayOutKeepsTheRoomAndThePreferences) {
     EXPECT_EQ(FindObject(g.ReadJson("restored.json"), "BookRed")["parent"], "/Room/Desk/DeskTop/Spot2");
   }
 }
+
+TEST(LeavingTheGame, WhatAnInterruptedSaveLeftBehindIsRemovedAtTheNextStart) {
+  GameRunner g;
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string leftover = kBedroom + ".dat.tmp-" + std::to_string(gone) + "-0";
+  g.WriteFile(leftover, "half a room");
+  GameRun r = g.Run("--scene '" + kBedroom + "' --frames 3");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(g.Path(leftover)));
+  EXPECT_NE(r.output.find("removed 1 unfinished temporary file(s)"), std::string::npos) << r.output;
+}
