@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "tests/platform/file_size_limit.h"
 
 namespace sp {
 namespace {
@@ -163,6 +169,35 @@ TEST_F(AppTest, RunLoopRunsFixedFramesAndSavesTheLastOne) {
   EXPECT_FLOAT_EQ(static_cast<float>(Time::time()), 3.0f / 60);
   Color c = (app->renderer().Draw(engine.scene()), app->renderer().ReadPixel({5, 5}));
   EXPECT_NEAR(c.r, 250 / 255.0f, 0.01f) << "the camera's background";
+}
+
+}  // namespace
+}  // namespace sp
+
+namespace sp {
+namespace {
+
+TEST_F(AppTest, AScreenshotTheDiskRefusesIsReportedAndLeavesTheOlderOneWhole) {
+  GameObject* cam = engine.scene().CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("sp_shot_" + std::to_string(::getpid()) + ".png")).string();
+  auto bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(SaveScreenshot(*app, engine, path));
+  const std::string before = bytes();
+  ASSERT_GT(before.size(), 100u);
+  LogCapture log;
+  {
+    FileSizeLimit full(before.size() / 2);
+    EXPECT_FALSE(SaveScreenshot(*app, engine, path));
+  }
+  EXPECT_TRUE(bytes() == before) << "the older picture was cut";
+  EXPECT_TRUE(log.Contains("Renderer: the screenshot " + path + " was not written")) << log.lines().size();
+  std::filesystem::remove(path);
 }
 
 }  // namespace
