@@ -1,6 +1,7 @@
 #include "platform/sqlite_file.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +69,15 @@ std::string FileUri(const std::string& path, const char* query) {
     }
   }
   return uri + query;
+}
+
+// SQLite's own words for a folder it may not write into name a file it tried, not the cause.
+std::string WhyNotWritable(const std::string& path, const std::string& sqliteSays) {
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (::access(folder.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES))
+    return "the folder is read-only: " + std::string(std::strerror(errno));
+  return sqliteSays;
 }
 
 }  // namespace
@@ -370,7 +380,7 @@ std::unique_ptr<SqliteFile> SqliteFile::Open(std::string label, const std::strin
   // A lock is another program at work on the file: reading under it could see a half-done change.
   if (attempt.outcome == Outcome::kUnavailable && (f.lastRc & 0xff) != SQLITE_BUSY &&
       (f.lastRc & 0xff) != SQLITE_LOCKED) {
-    std::string why = attempt.reason;
+    std::string why = WhyNotWritable(path, attempt.reason);
     attempt = f.ReadWhatIsThere(existed, why);
     if (attempt.outcome == Outcome::kOk) return result();
     if (attempt.outcome == Outcome::kUnavailable)
