@@ -3,10 +3,10 @@
 #include "economy/economy_hooks.h"
 #include "platform/fields.h"
 #include "shell/enable_disable_items.h"
+#include "shell/save_on_leaving.h"
 #if SP_HAS_CHARACTERS
 #include "characters/character_bar_controller.h"
 #endif
-#include "shell/save_on_leaving.h"
 
 void RegisterShellComponents() {
   using sp::RegisterComponent;
