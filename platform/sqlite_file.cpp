@@ -199,8 +199,9 @@ struct SqliteFile::Impl {
   Attempt Failed() const { return {Classify(lastRc), lastError}; }
 
   // Opens `path` and checks that it is a sound database of the expected layout. For writing, a new
-  // or empty file gets the layout; for reading, the file is taken exactly as it is on disk.
-  Attempt TryOpen(bool forWriting) {
+  // or empty file gets the layout; for reading, the file is taken exactly as it is on disk. The
+  // integrity check reads the whole file; a file that passed it this run is spared it.
+  Attempt TryOpen(bool forWriting, bool checkIntegrity = true) {
     Close();
     int rc;
     if (forWriting) {
@@ -224,14 +225,16 @@ struct SqliteFile::Impl {
     // original bytes. Closing would otherwise fold a leftover write-ahead log into it.
     // SQLite reads lazily, so this check is also where a non-database shows.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    std::vector<std::string> problems;
-    std::function<void(const std::vector<SqlValue>&)> collect = [&](const std::vector<SqlValue>& r) {
-      if (!r.empty() && std::holds_alternative<std::string>(r[0])) problems.push_back(std::get<std::string>(r[0]));
-    };
-    if (!Exec("PRAGMA quick_check", {}, &collect)) return Failed();
-    if (problems.size() != 1 || problems[0] != "ok") {
-      return {Outcome::kDamaged, "failed its integrity check: " + (problems.empty() ? std::string("no answer")
-                                                                                     : problems[0])};
+    if (checkIntegrity) {
+      std::vector<std::string> problems;
+      std::function<void(const std::vector<SqlValue>&)> collect = [&](const std::vector<SqlValue>& r) {
+        if (!r.empty() && std::holds_alternative<std::string>(r[0])) problems.push_back(std::get<std::string>(r[0]));
+      };
+      if (!Exec("PRAGMA quick_check", {}, &collect)) return Failed();
+      if (problems.size() != 1 || problems[0] != "ok") {
+        return {Outcome::kDamaged, "failed its integrity check: " + (problems.empty() ? std::string("no answer")
+                                                                                       : problems[0])};
+      }
     }
 
     std::vector<std::pair<std::string, std::string>> objects;  // type, name
@@ -409,10 +412,10 @@ bool SqliteFile::Write(const std::function<bool()>& statements) {
   Impl& f = *impl_;
   if (f.mode == Impl::Mode::kReadOnly) {
     // The writes that wait are changes to what was read; the file must still be ours to take them.
-    if (f.TryOpen(true).outcome != Outcome::kOk) {
+    if (f.TryOpen(true, false).outcome != Outcome::kOk) {
       std::string why = f.lastError;
       bool existed = Exists(f.path);
-      if (existed) f.TryOpen(false);
+      if (existed) f.TryOpen(false, false);
       else f.OpenMemory();
       f.lastError = why;
       return f.WriteFailed();
