@@ -10,6 +10,7 @@
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
+#include "platform/atomic_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) sp::Log("Data folder " + dataDir + " cannot be created (" + ec.message() + "); nothing will be kept");
+  sp::RemoveUnfinishedWrites(dataDir);
 
   ScriptParseResult script;
   if (!opt.script.empty()) {
@@ -124,6 +126,12 @@ int main(int argc, char** argv) {
                                          [&](const std::string& f) { sp::SaveScreenshot(app, engine, f); },
                                          dump,
                                          [] { sp::System::Quit(); },
+                                         [&](ScriptEvent::Kind k) {
+                                           using Ev = sp::SdlApp::OsEvent;
+                                           app.PushEvent(k == ScriptEvent::Close       ? Ev::Quit
+                                                         : k == ScriptEvent::Terminate ? Ev::Terminating
+                                                                                       : Ev::WillEnterBackground);
+                                         },
                                      });
 
   sp::RunOptions run;
@@ -135,12 +143,16 @@ int main(int argc, char** argv) {
   if (run.frames < 0 && opt.headless && opt.script.empty()) run.frames = 90;
   double scriptEnd = player.endTime() + 1.0;  // let the last drop and its moves settle
   run.beforeFrame = [&](int) { player.Advance(sp::Time::unscaledTime()); };
-  run.afterFrame = [&](int) {
-    if (!opt.script.empty() && opt.frames < 0 && player.finished() && sp::Time::unscaledTime() >= scriptEnd)
-      sp::System::Quit();
+  run.done = [&] {
+    return !opt.script.empty() && opt.frames < 0 && player.finished() && sp::Time::unscaledTime() >= scriptEnd;
   };
-  run.screenshot = opt.screenshot;
   sp::RunLoop(app, engine, run);
+  int code = 0;
+  if (!opt.screenshot.empty() && !sp::SaveScreenshot(app, engine, opt.screenshot)) {
+    std::fprintf(stderr, "schoolplay: the screenshot %s could not be written (see the line above)\n",
+                 opt.screenshot.c_str());
+    code = 1;
+  }
   if (!opt.dump.empty()) dump(opt.dump);
-  return 0;
+  return code;
 }

@@ -73,6 +73,8 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
       if (!(in >> e.file)) { fail("'" + verb + "' needs a file name"); return r; }
     } else if (verb == "quit") {
       e.kind = ScriptEvent::Quit;
+    } else if (verb == "close" || verb == "terminate" || verb == "background") {
+      e.kind = verb == "close" ? ScriptEvent::Close : verb == "terminate" ? ScriptEvent::Terminate : ScriptEvent::Background;
     } else {
       fail("unknown event '" + verb + "'");
       return r;
@@ -150,6 +152,9 @@ void ScriptPlayer::Advance(double now) {
       case ScriptEvent::Screenshot: if (actions_.screenshot) actions_.screenshot(e.file); break;
       case ScriptEvent::Dump: if (actions_.dump) actions_.dump(e.file); break;
       case ScriptEvent::Quit: if (actions_.quit) actions_.quit(); break;
+      case ScriptEvent::Close:
+      case ScriptEvent::Terminate:
+      case ScriptEvent::Background: if (actions_.system) actions_.system(e.kind); break;
     }
   }
 }

@@ -4,6 +4,8 @@
 // starts a comment:
 //   T down X Y | T move X Y | T up | T tap X Y | T drag X1 Y1 X2 Y2 D
 //   T key back | T screenshot FILE | T dump FILE | T quit
+//   T close | T terminate | T background   (the window's close button; a phone's system ending
+//                                           the app or sending it to the background)
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +14,7 @@
 #include "platform/math.h"
 
 struct ScriptEvent {
-  enum Kind { Down, Move, Up, Tap, Drag, KeyBack, Screenshot, Dump, Quit } kind;
+  enum Kind { Down, Move, Up, Tap, Drag, KeyBack, Screenshot, Dump, Quit, Close, Terminate, Background } kind;
   double time = 0;
   sp::Vec2 a, b;        // reference pixels, top-left origin
   double duration = 0;  // drag
@@ -36,6 +38,7 @@ class ScriptPlayer {
     std::function<void(const std::string&)> screenshot;
     std::function<void(const std::string&)> dump;
     std::function<void()> quit;
+    std::function<void(ScriptEvent::Kind)> system;  // Close, Terminate, Background
   };
   ScriptPlayer(std::vector<ScriptEvent> events, Actions actions);
   // Called once per frame before the frame runs, with the real time since the start.

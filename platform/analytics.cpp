@@ -3,10 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <functional>
 
 #include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/sqlite_file.h"
 
 namespace sp {
 namespace {
@@ -45,9 +46,42 @@ std::unique_ptr<AnalyticsService>& Current() {
 
 AnalyticsService::~AnalyticsService() = default;
 
+// Events the disk refused wait here, oldest first, up to this many rows; beyond that the oldest
+// go, so a disk that stays full cannot make the log eat the game's memory.
+constexpr size_t kMaxWaitingRows = 10000;
+
 struct LocalAnalyticsLog::Impl {
   std::unique_ptr<detail::SqliteFile> file;
   bool initializeOnStartup = true;
+  std::deque<AnalyticsRow> waiting;  // id 0: not in the file yet
+  bool warnedDropping = false;
+
+  void Save() {
+    if (waiting.empty()) return;
+    detail::SqliteFile& f = *file;
+    bool saved = f.Write([&] {
+      for (const AnalyticsRow& r : waiting) {
+        // An event sent without parameters still gets a row: the name alone tells that it happened.
+        detail::SqlParam parameter = r.parameter.empty() && r.value.empty() ? detail::SqlParam{}
+                                                                            : std::string_view(r.parameter);
+        detail::SqlParam value = r.parameter.empty() && r.value.empty() ? detail::SqlParam{}
+                                                                        : std::string_view(r.value);
+        if (!f.Run(kInsert, {std::string_view(r.time), std::string_view(r.event), parameter, value}, "log an event"))
+          return false;
+      }
+      return true;
+    });
+    if (saved) {
+      waiting.clear();
+      warnedDropping = false;
+      return;
+    }
+    if (waiting.size() > kMaxWaitingRows) {
+      if (!warnedDropping) Log(f.label() + ": too many events wait for the disk; dropping the oldest");
+      warnedDropping = true;
+      while (waiting.size() > kMaxWaitingRows) waiting.pop_front();
+    }
+  }
 };
 
 LocalAnalyticsLog::LocalAnalyticsLog(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -65,28 +99,15 @@ bool LocalAnalyticsLog::initializeOnStartup() const { return impl_->initializeOn
 
 void LocalAnalyticsLog::CustomEvent(const std::string& eventName,
                                     const std::map<std::string, std::string>& parameters) {
-  detail::SqliteFile& f = *impl_->file;
   const std::string time = UtcNowIso();
-  const std::string doing = "log event '" + eventName + "'";
-  if (parameters.empty()) {
-    // Still worth a row: the event name alone tells that it happened.
-    f.Run(kInsert, {std::string_view(time), std::string_view(eventName), std::monostate{}, std::monostate{}}, doing);
-    return;
-  }
-  // One transaction, so an event is never half logged.
-  if (!f.Run("BEGIN", {}, doing)) return;
-  for (const auto& [name, value] : parameters) {
-    if (!f.Run(kInsert, {std::string_view(time), std::string_view(eventName), std::string_view(name),
-                         std::string_view(value)},
-               doing)) {
-      f.Run("ROLLBACK", {}, doing);
-      return;
-    }
-  }
-  if (!f.Run("COMMIT", {}, doing)) f.Run("ROLLBACK", {}, doing);
+  // All rows of one event go in one transaction with whatever waits before them, so an event is
+  // never half logged.
+  if (parameters.empty()) impl_->waiting.push_back({0, time, eventName, "", ""});
+  for (const auto& [name, value] : parameters) impl_->waiting.push_back({0, time, eventName, name, value});
+  impl_->Save();
 }
 
-void LocalAnalyticsLog::Flush() {}
+void LocalAnalyticsLog::Flush() { impl_->Save(); }
 
 std::vector<AnalyticsRow> LocalAnalyticsLog::ReadAll() const {
   std::vector<AnalyticsRow> rows;
@@ -104,6 +125,7 @@ std::vector<AnalyticsRow> LocalAnalyticsLog::ReadAll() const {
   };
   impl_->file->Query("SELECT id, time, event, parameter, value FROM events ORDER BY id", {}, collect,
                      "read the events");
+  rows.insert(rows.end(), impl_->waiting.begin(), impl_->waiting.end());
   return rows;
 }
 

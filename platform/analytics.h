@@ -30,8 +30,9 @@ struct AnalyticsRow {
 };
 
 // Table events(id INTEGER PRIMARY KEY, time TEXT, event TEXT, parameter TEXT, value TEXT). Each event is
-// committed as it arrives, so Flush has nothing left to do. A damaged file is moved aside as the
-// preference store does (see prefs.h); without a usable file the log is kept in memory for the run.
+// committed as it arrives. A damaged file is moved aside as the preference store does (see prefs.h);
+// events the disk refuses (full, read-only) wait in memory and go with the next event or Flush;
+// without a usable file the log is kept in memory for the run.
 class LocalAnalyticsLog : public AnalyticsService {
  public:
   // Never returns null.
@@ -42,7 +43,7 @@ class LocalAnalyticsLog : public AnalyticsService {
   void CustomEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters) override;
   void Flush() override;
 
-  // Every row in the order written.
+  // Every row in the order written; rows still waiting for the disk come last, with id 0.
   std::vector<AnalyticsRow> ReadAll() const;
   bool persistent() const;
 

@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/log.h"
 
 namespace sp {
 namespace {
@@ -40,7 +44,41 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// The writer's process id when `name` is one of WriteFileAtomic's temporary files, else 0.
+pid_t TemporaryWriter(const std::string& name) {
+  size_t at = name.rfind(".tmp-");
+  if (at == std::string::npos || at == 0) return 0;
+  std::string rest = name.substr(at + 5);
+  size_t dash = rest.find('-');
+  auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() < 12 && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+bool StillRunning(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
+
+int RemoveUnfinishedWrites(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    pid_t writer = TemporaryWriter(name);
+    if (writer <= 0 || StillRunning(writer)) continue;
+    std::string path = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  if (removed > 0)
+    Log("Data folder " + folder + ": removed " + std::to_string(removed) +
+        " unfinished temporary file(s) left by an interrupted save");
+  return removed;
+}
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   // Unique per writer, so that two saves never share (and truncate) one temporary file.

@@ -15,6 +15,11 @@ namespace sp {
 // (if given) says what failed.
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
+// Removes the temporary files that WriteFileAtomic leaves in `folder` when the process dies in the
+// middle of a write (`name.tmp-PID-N`), keeping those of writers still running. Returns how many
+// were removed; says so in one log line when there were any.
+int RemoveUnfinishedWrites(const std::string& folder);
+
 // The whole file, or nothing (and *error) when it is missing, unreadable, not a regular file or
 // larger than maxBytes.
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t maxBytes, std::string* error);

@@ -40,6 +40,7 @@ struct SystemState {
   bool awake = false;
   std::function<void(const std::string&)> openUrl;
   std::function<void()> vibrate;
+  Event<System::Leaving> leaving;
 };
 SystemState& Sys() {
   static SystemState s;
@@ -214,6 +215,11 @@ void System::OpenURL(const std::string& url) {
 }
 void System::SetOpenUrlHandler(std::function<void(const std::string&)> fn) { Sys().openUrl = std::move(fn); }
 void System::Quit() { Sys().quit = true; }
+Event<System::Leaving>& System::aboutToLeave() { return Sys().leaving; }
+void System::AnnounceLeaving(Leaving why) {
+  Log(why == Leaving::Closing ? "App: closing" : "App: going to the background");
+  Sys().leaving.Invoke(why);
+}
 bool System::quitRequested() { return Sys().quit; }
 void System::Vibrate() { if (Sys().vibrate) Sys().vibrate(); }
 void System::SetVibrateHandler(std::function<void()> fn) { Sys().vibrate = std::move(fn); }

@@ -39,9 +39,18 @@ class SceneManager {
   static void SetCanLoad(std::function<bool(const std::string&)> fn);
 };
 
-// System services: network reachability, opening an address, quitting.
+// System services: network reachability, opening an address, quitting, and word that the app is
+// about to go away.
 class System {
  public:
+  // Closing: the window was closed, a stop signal came, the system is ending the app or the game
+  // quit itself. Background: the app leaves the screen, and a phone often ends a background app
+  // without another word, so this is the last sure moment to keep what the child did.
+  enum class Leaving { Closing, Background };
+  // Raised on the main loop, once per occasion, before the app stops running frames.
+  static Event<Leaving>& aboutToLeave();
+  static void AnnounceLeaving(Leaving why);
+
   static bool networkReachable();
   static void SetNetworkReachable(bool on);
   static void OpenURL(const std::string& url);

@@ -8,22 +8,15 @@
 // type replaces it.
 //
 // Nothing here throws. A damaged file is moved aside (path + ".damaged-YYYYMMDD-HHMMSS", local time) with a log
-// line and the store starts fresh; when no file can be used at all the store lives in memory for the run.
+// line and the store starts fresh. A full disk, a read-only folder or an I/O error is no damage: the
+// file is kept and read as it is, what cannot be written waits in memory and is written with the
+// next change or Flush once the disk takes it again (sqlite_file.h). When no file can be read at
+// all the store lives in memory for the run and leaves the file alone.
 // Not thread-safe: the game calls it from its main loop only.
-#include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <variant>
-#include <vector>
 
 namespace sp {
-
-namespace detail {
-class SqliteFile;
-}
 
 class PrefStore {
  public:
@@ -45,6 +38,9 @@ class PrefStore {
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
+  // Writes what waited for the disk, and makes everything set so far as durable as the disk
+  // allows; the app calls it before it may go away.
+  void Flush();
 
   // False when the store fell back to memory (nothing will be kept after exit).
   bool persistent() const;
@@ -76,50 +72,4 @@ struct PlayerPrefs {
   static void DeleteAll() { Prefs().DeleteAll(); }
 };
 
-namespace detail {
-
-// The SQLite file shared by the platform's stores (preferences, analytics log). Not for game code:
-// it lives here only so that SQLite itself stays out of every header.
-using SqlParam = std::variant<std::monostate, std::int64_t, double, std::string_view>;
-using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
-
-struct TableShape {
-  std::string_view name;
-  std::vector<std::string_view> columns;
-};
-
-class SqliteFile {
- public:
-  // `label` starts every log line ("Preferences"). A new or empty file gets `createSql`; an existing
-  // one must hold exactly the tables of `shape`, else it counts as damaged and is moved aside.
-  // Never returns null; falls back to an in-memory database with a log line.
-  static std::unique_ptr<SqliteFile> Open(std::string label, const std::string& path, std::string_view createSql,
-                                          const std::vector<TableShape>& shape);
-  static std::unique_ptr<SqliteFile> OpenInMemory(std::string label, std::string_view createSql);
-  ~SqliteFile();
-  SqliteFile(const SqliteFile&) = delete;
-  SqliteFile& operator=(const SqliteFile&) = delete;
-
-  // Runs one statement with bound parameters; on failure logs "<label>: could not <doing> in <path> (...)".
-  bool Run(std::string_view sql, std::initializer_list<SqlParam> params, std::string_view doing);
-  // Calls `row` for every result row; on failure logs like Run.
-  bool Query(std::string_view sql, std::initializer_list<SqlParam> params,
-             const std::function<void(const std::vector<SqlValue>&)>& row, std::string_view doing);
-
-  bool persistent() const;
-  const std::string& path() const;
-  const std::string& label() const;
-
- private:
-  struct Impl;
-  explicit SqliteFile(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
-};
-
-// Moves a damaged file or folder aside to path + ".damaged-YYYYMMDD-HHMMSS" (plus "-2", "-3"... when that
-// name is taken), taking SQLite's -wal and -journal files along: they hold the file's latest writes.
-// Returns the new name, or "" with `error` set when it could not be moved.
-std::string MoveAside(const std::string& path, std::string& error);
-
-}  // namespace detail
 }  // namespace sp

@@ -4,6 +4,7 @@
 #include "platform/fields.h"
 #include "play/hooks.h"
 #include "shell/enable_disable_items.h"
+#include "shell/save_on_leaving.h"
 #if SP_HAS_CHARACTERS
 #include "characters/character_bar_controller.h"
 #endif
@@ -28,4 +29,5 @@ void RegisterShellComponents() {
     if (!EnableDisableItems::instance) return std::nullopt;
     return EnableDisableItems::instance->DragFlagBeforeLock(x);
   };
+  SaveTheVisitWhenTheAppLeaves();
 }

@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/stop_signals.h"
 
 namespace sp {
 
@@ -123,8 +124,10 @@ struct SdlApp::Impl {
         System::Quit();
         break;
       case SDL_APP_WILLENTERBACKGROUND:
+        if (paused) break;
         paused = true;
         if (mixer) mixer->Pause(true);
+        System::AnnounceLeaving(System::Leaving::Background);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         paused = false;
@@ -223,6 +226,14 @@ SdlApp::SdlApp(const AppOptions& options) : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Android would otherwise block the loop inside the event poll on pause, before the game has seen
+  // that it is going to the background; the loop idles by itself while paused.
+  SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+  // Our own handlers (stop_signals.h) also end a game that is stuck; SDL's would only queue a quit.
+  if (options.stopSignals) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallStopSignals();
+  }
   if (!m.Init(SDL_INIT_EVENTS | SDL_INIT_TIMER)) Log(std::string("App: SDL events are off: ") + SDL_GetError());
   if (options.headless || !m.OpenWindow()) m.OpenHeadless();
   else m.UpdateSize();
@@ -299,18 +310,40 @@ void SdlApp::PushEvent(OsEvent kind, float x, float y, long long finger) {
     case OsEvent::Quit:
       e.type = SDL_QUIT;
       break;
+    case OsEvent::Terminating:
+      e.type = SDL_APP_TERMINATING;
+      break;
+    case OsEvent::WillEnterBackground:
+      e.type = SDL_APP_WILLENTERBACKGROUND;
+      break;
+    case OsEvent::DidEnterForeground:
+      e.type = SDL_APP_DIDENTERFOREGROUND;
+      break;
   }
   if (SDL_PushEvent(&e) < 0) Log(std::string("App: cannot queue an event: ") + SDL_GetError());
 }
+
+namespace {
+
+// A stop signal becomes a quit here, between frames, where closing in order is safe.
+bool Stopping() {
+  if (int sig = StopSignalReceived(); sig != 0 && !System::quitRequested()) {
+    Log(std::string("App: asked to stop (") + StopSignalName(sig) + ")");
+    System::Quit();
+  }
+  return System::quitRequested();
+}
+
+}  // namespace
 
 int RunLoop(SdlApp& app, Engine& engine, const RunOptions& opt) {
   engine.SetRenderer(opt.draw ? &app.renderer() : nullptr);
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   int n = 0;
-  while (!System::quitRequested() && (opt.frames < 0 || n < opt.frames)) {
+  while (!Stopping() && (opt.frames < 0 || n < opt.frames) && !(opt.done && opt.done())) {
     app.PollEvents();
-    if (System::quitRequested()) break;
+    if (Stopping()) break;
     Uint64 now = SDL_GetPerformanceCounter();
     if (app.paused()) {
       SDL_Delay(50);
@@ -325,6 +358,7 @@ int RunLoop(SdlApp& app, Engine& engine, const RunOptions& opt) {
     if (opt.afterFrame) opt.afterFrame(n);
     ++n;
   }
+  if (System::quitRequested()) System::AnnounceLeaving(System::Leaving::Closing);
   if (!opt.screenshot.empty()) SaveScreenshot(app, engine, opt.screenshot);
   return n;
 }

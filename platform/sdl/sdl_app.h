@@ -17,6 +17,7 @@ struct AppOptions {
   int headlessWidth = 1920, headlessHeight = 1080;
   bool vsync = true;
   bool sound = true;           // false: recorded sound even in a window
+  bool stopSignals = true;     // SIGTERM, SIGINT and SIGHUP close the game in order (stop_signals.h)
 };
 
 class SdlApp {
@@ -39,7 +40,11 @@ class SdlApp {
 
   // Queues an event as the system would send it, for tests and tools: x, y in window pixels
   // (top-left origin) for the mouse, 0..1 of the window for fingers; finger is the system's id.
-  enum class OsEvent { MouseDown, MouseMove, MouseUp, RightMouseDown, FingerDown, FingerMove, FingerUp, BackKey, Quit };
+  // Quit is the window's close button; Terminating and the background pair come from a phone's system.
+  enum class OsEvent {
+    MouseDown, MouseMove, MouseUp, RightMouseDown, FingerDown, FingerMove, FingerUp, BackKey, Quit,
+    Terminating, WillEnterBackground, DidEnterForeground
+  };
   void PushEvent(OsEvent e, float x = 0, float y = 0, long long finger = 0);
 
   struct Impl;
@@ -53,16 +58,21 @@ struct RunOptions {
   bool fixedStep = false;   // every frame advances exactly 1/60 s (also without a window's pace)
   bool draw = true;         // false: only screenshots draw (fast headless runs)
   std::string screenshot;   // saved after the last frame
+  // True once the run has what it came for (a finished script): it then ends as at the frame
+  // limit, which is not the app leaving.
+  std::function<bool()> done;
   // Called before and after each frame with its index (scripted input, timed screenshots).
   std::function<void(int frame)> beforeFrame;
   std::function<void(int frame)> afterFrame;
 };
 
-// Polls events, runs engine frames and presents them until quit or the frame limit; returns the
-// number of frames run.
+// Polls events, runs engine frames and presents them until quit, a stop signal, the frame limit or
+// `done`; returns the number of frames run. A quit or stop signal announces the app closing
+// (System::AnnounceLeaving) before it returns.
 int RunLoop(SdlApp& app, Engine& engine, const RunOptions& options = {});
 
-// Draws the engine's scene now and writes it as a PNG.
+// Draws the engine's scene now and writes it as a PNG; false, with a log line naming the file and
+// the reason, when it could not be written (an older file of that name is then left as it was).
 bool SaveScreenshot(SdlApp& app, Engine& engine, const std::string& path);
 
 }  // namespace sp

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/assets.h"
+#include "platform/atomic_file.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/particles.h"
@@ -878,6 +879,37 @@ void SdlRenderer::Draw(const Scene& scene) {
 
 bool SdlRenderer::ReadFrame(int* w, int* h, std::vector<uint8_t>* rgba) { return impl_->r && impl_->Read(w, h, rgba); }
 
+namespace {
+
+// The PNG is made in memory and then written like every other file of ours: a full disk leaves
+// the older picture (or none), never a cut-off one.
+bool EncodePng(SDL_Surface* s, std::vector<uint8_t>* out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = out;
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ops->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* ops, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ops->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* p, size_t size, size_t n) -> size_t {
+    auto* v = static_cast<std::vector<uint8_t>*>(ops->hidden.unknown.data1);
+    const auto* b = static_cast<const uint8_t*>(p);
+    v->insert(v->end(), b, b + size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* ops) -> int {
+    SDL_FreeRW(ops);
+    return 0;
+  };
+  return IMG_SavePNG_RW(s, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool SdlRenderer::SavePng(const std::string& path) {
   int w = 0, h = 0;
   std::vector<uint8_t> px;
@@ -886,10 +918,19 @@ bool SdlRenderer::SavePng(const std::string& path) {
     return false;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log("Renderer: cannot save " + path + ": " + IMG_GetError());
+  std::vector<uint8_t> png;
+  bool encoded = s && EncodePng(s, &png);
   if (s) SDL_FreeSurface(s);
-  return ok;
+  if (!encoded) {
+    Log("Renderer: cannot make a PNG for " + path + ": " + IMG_GetError());
+    return false;
+  }
+  std::string error;
+  if (!WriteFileAtomic(path, png, &error)) {
+    Log("Renderer: the screenshot " + path + " was not written: " + error);
+    return false;
+  }
+  return true;
 }
 
 Color SdlRenderer::ReadPixel(Vec2 screen) {

@@ -39,6 +39,8 @@ TEST(BedroomRun, BadInputIsRefusedWithAMessageNamingIt) {
       {"--bogus", "unknown argument '--bogus'", 2},
       {"--script " + g.Path("bad.txt"), "bad.txt:2: unknown event 'jump'", 2},
       {"--script " + g.Path("missing.txt"), "cannot read the script file", 2},
+      {"--frames 2 --screenshot " + g.Path("no-folder/end.png"), "the screenshot " + g.Path("no-folder/end.png") +
+                                                                      " could not be written", 1},
   };
   for (auto& c : cases) {
     GameRun r = g.Run(c.args);

@@ -9,13 +9,34 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 struct GameRun {
   int exitCode = -1;
   std::string output;  // stdout and stderr together
 };
+
+// A game started in the background, for what only arrives from outside: signals, kills.
+struct RunningGame {
+  pid_t pid = -1;
+  std::string outputFile;
+};
+
+// Polls `ready` every 20 ms for up to `seconds`; true once it holds.
+inline bool WaitUntil(const std::function<bool()>& ready, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 class GameRunner {
  public:
@@ -49,8 +70,7 @@ class GameRunner {
 
   // Arguments are passed as they are; --headless, --fixed-step and --data-dir are added.
   GameRun Run(const std::string& args) const {
-    std::string cmd = std::string("'") + SP_APP_BINARY + "' --headless --fixed-step --data-dir '" + dir_ + "' " + args +
-                      " 2>&1";
+    std::string cmd = Command(args) + " 2>&1";
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -62,7 +82,34 @@ class GameRunner {
     return r;
   }
 
+  // As Run, but returns at once; the output goes to the file `outputName` in the data folder.
+  RunningGame Start(const std::string& args, const std::string& outputName = "output.txt") const {
+    RunningGame g{-1, Path(outputName)};
+    std::string cmd = "exec " + Command(args) + " >'" + g.outputFile + "' 2>&1";
+    g.pid = fork();
+    if (g.pid == 0) {
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return g;
+  }
+  // Waits up to `seconds` for the game to end (killing it after that); its exit code, 128 + the
+  // signal that ended it, or -1 when it had to be killed.
+  static int Finish(const RunningGame& g, double seconds) {
+    int status = 0;
+    bool ended = WaitUntil([&] { return waitpid(g.pid, &status, WNOHANG) == g.pid; }, seconds);
+    if (!ended) {
+      kill(g.pid, SIGKILL);
+      waitpid(g.pid, &status, 0);
+      return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
  private:
+  std::string Command(const std::string& args) const {
+    return std::string("'") + SP_APP_BINARY + "' --headless --fixed-step --data-dir '" + dir_ + "' " + args;
+  }
   std::string dir_;
 };
 

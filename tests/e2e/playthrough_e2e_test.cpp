@@ -3,7 +3,6 @@
 // through its picture, one object moved, out with the back key), then back to the main menu.
 // Afterwards the rooms' saved files, the analytics log, the coin balance and a screenshot of every
 // scene are checked, and each room is opened once more to see that the moved object stayed put.
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,88 +13,12 @@
 #include <vector>
 
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/sqlite_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// ------------------------------------------------------------------ SQLite, read through the
-// library the game itself uses (loaded at run time, so the test needs no extra link step).
-
-class Sqlite {
- public:
-  Sqlite() {
-    lib_ = dlopen("libsqlite3.so.0", RTLD_NOW);
-    if (!lib_) lib_ = dlopen("libsqlite3.so", RTLD_NOW);
-    if (!lib_) return;
-    open_ = reinterpret_cast<OpenFn>(dlsym(lib_, "sqlite3_open_v2"));
-    close_ = reinterpret_cast<CloseFn>(dlsym(lib_, "sqlite3_close"));
-    prepare_ = reinterpret_cast<PrepareFn>(dlsym(lib_, "sqlite3_prepare_v2"));
-    step_ = reinterpret_cast<StepFn>(dlsym(lib_, "sqlite3_step"));
-    finalize_ = reinterpret_cast<FinalizeFn>(dlsym(lib_, "sqlite3_finalize"));
-    columns_ = reinterpret_cast<ColumnCountFn>(dlsym(lib_, "sqlite3_column_count"));
-    text_ = reinterpret_cast<ColumnTextFn>(dlsym(lib_, "sqlite3_column_text"));
-    errmsg_ = reinterpret_cast<ErrMsgFn>(dlsym(lib_, "sqlite3_errmsg"));
-  }
-  ~Sqlite() {
-    if (lib_) dlclose(lib_);
-  }
-  bool ok() const { return open_ && close_ && prepare_ && step_ && finalize_ && columns_ && text_ && errmsg_; }
-
-  // Every row of the query as text columns (NULL reads as ""); error set when it cannot run.
-  std::vector<std::vector<std::string>> Query(const std::string& file, const std::string& sql, std::string& error) {
-    std::vector<std::vector<std::string>> rows;
-    if (!ok()) {
-      error = "libsqlite3 could not be loaded";
-      return rows;
-    }
-    void* db = nullptr;
-    if (open_(file.c_str(), &db, 0x00000001 /* SQLITE_OPEN_READONLY */, nullptr) != 0) {
-      error = "cannot open " + file + (db ? std::string(": ") + errmsg_(db) : "");
-      if (db) close_(db);
-      return rows;
-    }
-    void* stmt = nullptr;
-    if (prepare_(db, sql.c_str(), -1, &stmt, nullptr) != 0) {
-      error = "cannot run '" + sql + "' on " + file + ": " + errmsg_(db);
-      close_(db);
-      return rows;
-    }
-    int rc;
-    while ((rc = step_(stmt)) == 100 /* SQLITE_ROW */) {
-      std::vector<std::string> row;
-      for (int i = 0; i < columns_(stmt); ++i) {
-        const unsigned char* t = text_(stmt, i);
-        row.push_back(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      rows.push_back(row);
-    }
-    if (rc != 101 /* SQLITE_DONE */) error = "reading '" + sql + "' from " + file + " stopped: " + errmsg_(db);
-    finalize_(stmt);
-    close_(db);
-    return rows;
-  }
-
- private:
-  using OpenFn = int (*)(const char*, void**, int, const char*);
-  using CloseFn = int (*)(void*);
-  using PrepareFn = int (*)(void*, const char*, int, void**, const char**);
-  using StepFn = int (*)(void*);
-  using FinalizeFn = int (*)(void*);
-  using ColumnCountFn = int (*)(void*);
-  using ColumnTextFn = const unsigned char* (*)(void*, int);
-  using ErrMsgFn = const char* (*)(void*);
-  void* lib_ = nullptr;
-  OpenFn open_ = nullptr;
-  CloseFn close_ = nullptr;
-  PrepareFn prepare_ = nullptr;
-  StepFn step_ = nullptr;
-  FinalizeFn finalize_ = nullptr;
-  ColumnCountFn columns_ = nullptr;
-  ColumnTextFn text_ = nullptr;
-  ErrMsgFn errmsg_ = nullptr;
-};
 
 // ------------------------------------------------------------------ the rooms
 

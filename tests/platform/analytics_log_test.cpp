@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "tests/platform/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using sp::AnalyticsRow;
@@ -117,4 +118,31 @@ TEST(LocalAnalyticsLog, DamagedOrForeignLogIsSetAsideAndLoggingGoesOn) {
     const std::string aside = line.substr(at + marker.size(), line.find(';', at) - at - marker.size());
     EXPECT_TRUE(Bytes(aside) == original);
   }
+}
+
+TEST(LocalAnalyticsLog, EventsTheFullDiskRefusedAreWrittenOnceThereIsRoom) {
+  LogDir dir;
+  const std::string path = (dir.path / "analytics.db").string();
+  auto log = LocalAnalyticsLog::Open(path);
+  log->CustomEvent("MainMenu", {{"PlayButtonClicked", "Play Button Clicked"}});
+  sp::LogCapture lines;
+  {
+    FileSizeLimit full(16);
+    log->CustomEvent("GamePlay", {{"GameScene", "4. Bedroom Scene"}});
+    log->CustomEvent("Loading", {{"LoadingStart", "Loading Scene"}});
+    log->Flush();
+    ASSERT_EQ(log->ReadAll().size(), 3u) << "the waiting events are still there to read";
+  }
+  EXPECT_EQ(lines.Count("Analytics log: cannot"), 1);
+  EXPECT_EQ(lines.Count("damaged"), 0);
+  log->Flush();
+  log.reset();
+  std::vector<std::string> events;
+  for (const AnalyticsRow& r : LocalAnalyticsLog::Open(path)->ReadAll()) {
+    EXPECT_GT(r.id, 0);
+    events.push_back(r.event + "/" + r.parameter + "=" + r.value);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"MainMenu/PlayButtonClicked=Play Button Clicked",
+                                              "GamePlay/GameScene=4. Bedroom Scene",
+                                              "Loading/LoadingStart=Loading Scene"}));
 }

@@ -13,6 +13,10 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sys/wait.h>
+
+#include "platform/log.h"
+#include "tests/platform/file_size_limit.h"
 
 namespace sp {
 namespace {
@@ -58,23 +62,6 @@ TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(Get(path), "");
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"room.dat"});
 }
-
-// Restores a resource limit and signal disposition when the test ends.
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lim = old;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-  }
-  rlimit old{};
-  void (*oldHandler)(int) = nullptr;
-};
 
 TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileUntouched) {
   struct Case {
@@ -129,6 +116,36 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileUntouched) {
       EXPECT_EQ(Get(path + "/inside"), "old");
     }
   }
+}
+
+// A save cut short by a kill leaves its temporary file; nothing else would ever remove it.
+TEST_F(AtomicFileTest, UnfinishedWritesOfWritersThatAreGoneAreRemoved) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+  const std::vector<std::string> removed = {"4. Bedroom Scene.dat.tmp-" + dead + "-0",
+                                            "5. Playing Lounge Scene.dat.tmp-" + dead + "-17"};
+  const std::vector<std::string> kept = {
+      "4. Bedroom Scene.dat",
+      "4. Bedroom Scene.dat.tmp-" + alive + "-3",  // its writer is still at it
+      "notes.tmp-draft",
+      "photo.png.tmp-" + dead + "-x",
+      ".tmp-" + dead + "-0",
+  };
+  for (auto& n : removed) Put(Path(n), "part of a save");
+  for (auto& n : kept) Put(Path(n), "keep");
+  fs::create_directory(Path("folder.tmp-" + dead + "-1"));
+
+  LogCapture log;
+  EXPECT_EQ(RemoveUnfinishedWrites(dir_.string()), 2);
+  std::vector<std::string> expect = kept;
+  expect.push_back("folder.tmp-" + dead + "-1");
+  std::sort(expect.begin(), expect.end());
+  EXPECT_EQ(Names(dir_), expect);
+  EXPECT_EQ(log.Count("removed 2 unfinished temporary file(s)"), 1);
+  EXPECT_EQ(RemoveUnfinishedWrites(dir_.string()), 0);
+  EXPECT_EQ(RemoveUnfinishedWrites((dir_ / "missing").string()), 0);
 }
 
 TEST_F(AtomicFileTest, ReadFileRefusesWhatItCannotReturnWhole) {

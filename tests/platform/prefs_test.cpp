@@ -13,9 +13,11 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "platform/log.h"
+#include "tests/platform/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using sp::PrefStore;
@@ -307,6 +309,51 @@ TEST(PrefStore, StoreLockedByAnotherProgramIsLeftInPlace) {
   sqlite3_close(other);
   EXPECT_TRUE(SetAside(dir.path).empty());
   EXPECT_EQ(PrefStore::Open(path.string())->GetInt("coins"), 8);
+}
+
+// A disk with no room left is no damage: the child's coins stay where they are, the game goes on
+// with them, and what it changes meanwhile reaches the file once there is room again.
+TEST(PrefStore, AFullDiskKeepsTheStoreAndSavesTheChangesOnceThereIsRoom) {
+  for (bool fullAtStart : {true, false}) {
+    SCOPED_TRACE(fullAtStart ? "full when the game starts" : "full during the run");
+    TempDir dir;
+    const std::string path = (dir.path / "prefs.db").string();
+    {
+      auto store = PrefStore::Open(path);
+      store->SetInt("CurrentCoinAmount", 350);
+      store->SetInt("ClosetDoor", 1);
+    }
+    sp::LogCapture log;
+    std::unique_ptr<PrefStore> store;
+    {
+      std::optional<FileSizeLimit> full;
+      if (fullAtStart) full.emplace(16);
+      store = PrefStore::Open(path);
+      if (!fullAtStart) full.emplace(16);
+      EXPECT_TRUE(store->persistent());
+      EXPECT_EQ(store->GetInt("CurrentCoinAmount"), 350);
+      store->SetInt("CurrentCoinAmount", 340);
+      store->SetFloat("Ellamood", 0.5f);
+      store->DeleteKey("ClosetDoor");
+      store->Flush();
+      EXPECT_EQ(store->GetInt("CurrentCoinAmount"), 340);
+      EXPECT_FALSE(store->HasKey("ClosetDoor"));
+      EXPECT_EQ(log.Count("Preferences: cannot"), 1) << "said once, not at every change";
+      EXPECT_TRUE(log.Contains("disk I/O error")) << "names what the disk said";
+      EXPECT_EQ(PrefStore::Open(path)->GetInt("CurrentCoinAmount"), 350) << "nothing reached the file yet";
+    }
+    EXPECT_TRUE(SetAside(dir.path).empty());
+    EXPECT_EQ(log.Count("damaged"), 0);
+
+    store->SetInt("FirstTime", 1);
+    EXPECT_TRUE(log.Contains("Preferences: " + path + " can be written again"));
+    store.reset();
+    auto again = PrefStore::Open(path);
+    EXPECT_EQ(again->GetInt("CurrentCoinAmount"), 340);
+    EXPECT_EQ(again->GetFloat("Ellamood"), 0.5f);
+    EXPECT_FALSE(again->HasKey("ClosetDoor"));
+    EXPECT_EQ(again->GetInt("FirstTime"), 1);
+  }
 }
 
 TEST(PrefStore, BadRowsAreSkippedAndTheRestLoads) {

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "tests/platform/file_size_limit.h"
 
 namespace sp {
 namespace {
@@ -98,6 +107,51 @@ TEST_F(AppTest, BackKeyAndQuit) {
   EXPECT_TRUE(System::quitRequested());
 }
 
+// The game keeps the visit on this event, so it must come for every way out and for nothing else.
+TEST_F(AppTest, LeavingIsAnnouncedForEveryWayOutAndOnlyThen) {
+  using Leaving = System::Leaving;
+  struct Case {
+    const char* name;
+    std::function<void(SdlApp&, RunOptions&)> setUp;
+    std::vector<Leaving> expect;
+  };
+  const Case cases[] = {
+      {"the window's close button", [](SdlApp& a, RunOptions&) { a.PushEvent(Ev::Quit); }, {Leaving::Closing}},
+      {"the system ends the app", [](SdlApp& a, RunOptions&) { a.PushEvent(Ev::Terminating); }, {Leaving::Closing}},
+      {"the game quits itself", [](SdlApp&, RunOptions& r) { r.afterFrame = [](int) { System::Quit(); }; },
+       {Leaving::Closing}},
+      {"the frame limit", [](SdlApp&, RunOptions&) {}, {}},
+      {"a run that has what it came for", [](SdlApp&, RunOptions& r) { r.done = [] { return true; }; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System::Reset();
+    std::vector<Leaving> seen;
+    System::aboutToLeave().Add(this, [&](Leaving why) { seen.push_back(why); });
+    RunOptions run;
+    run.frames = 3;
+    run.draw = false;
+    c.setUp(*app, run);
+    RunLoop(*app, engine, run);
+    System::aboutToLeave().Remove(this);
+    EXPECT_EQ(seen, c.expect);
+  }
+}
+
+TEST_F(AppTest, GoingToTheBackgroundIsAnnouncedOnceAndPausesTheGame) {
+  std::vector<System::Leaving> seen;
+  System::aboutToLeave().Add(this, [&](System::Leaving why) { seen.push_back(why); });
+  app->PushEvent(Ev::WillEnterBackground);
+  app->PushEvent(Ev::WillEnterBackground);
+  app->PollEvents();
+  EXPECT_TRUE(app->paused());
+  EXPECT_EQ(seen, std::vector<System::Leaving>{System::Leaving::Background});
+  app->PushEvent(Ev::DidEnterForeground);
+  app->PollEvents();
+  EXPECT_FALSE(app->paused());
+  System::aboutToLeave().Remove(this);
+}
+
 TEST_F(AppTest, RunLoopRunsFixedFramesAndSavesTheLastOne) {
   GameObject* cam = engine.scene().CreateObject("Main Camera");
   cam->tag = "MainCamera";
@@ -115,6 +169,35 @@ TEST_F(AppTest, RunLoopRunsFixedFramesAndSavesTheLastOne) {
   EXPECT_FLOAT_EQ(static_cast<float>(Time::time()), 3.0f / 60);
   Color c = (app->renderer().Draw(engine.scene()), app->renderer().ReadPixel({5, 5}));
   EXPECT_NEAR(c.r, 250 / 255.0f, 0.01f) << "the camera's background";
+}
+
+}  // namespace
+}  // namespace sp
+
+namespace sp {
+namespace {
+
+TEST_F(AppTest, AScreenshotTheDiskRefusesIsReportedAndLeavesTheOlderOneWhole) {
+  GameObject* cam = engine.scene().CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("sp_shot_" + std::to_string(::getpid()) + ".png")).string();
+  auto bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(SaveScreenshot(*app, engine, path));
+  const std::string before = bytes();
+  ASSERT_GT(before.size(), 100u);
+  LogCapture log;
+  {
+    FileSizeLimit full(before.size() / 2);
+    EXPECT_FALSE(SaveScreenshot(*app, engine, path));
+  }
+  EXPECT_TRUE(bytes() == before) << "the older picture was cut";
+  EXPECT_TRUE(log.Contains("Renderer: the screenshot " + path + " was not written")) << log.lines().size();
+  std::filesystem::remove(path);
 }
 
 }  // namespace
