@@ -24,6 +24,7 @@ class RefSlot {
   // AssignComponent takes one of them.
   virtual std::vector<Component*> Candidates(GameObject*) const { return {}; }
   virtual void AssignComponent(Component*) {}
+  virtual Component* TargetComponent() const { return nullptr; }  // null for a reference to an object
 };
 
 class ListSlot;
@@ -99,6 +100,10 @@ class RefSlotT : public RefSlot {
   }
   void AssignComponent(Component* c) override {
     if constexpr (!std::is_same_v<T, GameObject>) r_ = dynamic_cast<T*>(c);
+  }
+  Component* TargetComponent() const override {
+    if constexpr (std::is_same_v<T, GameObject>) return nullptr;
+    else return r_.get();
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -1051,6 +1052,7 @@ void Includes(const Json& list, const std::string& file, const std::string& dir,
 struct LoadOptions {
   bool wake = true;           // false: drop the objects before anything wakes (validation)
   std::string expectedName;   // when set, the file must name this scene
+  std::function<void(const Scene&)> inspect;  // sees a clean load before anything wakes
 };
 
 SceneLoadResult LoadText(Scene& scene, const std::string& text, const std::string& file, const std::string& dir,
@@ -1105,6 +1107,10 @@ SceneLoadResult LoadText(Scene& scene, const std::string& text, const std::strin
   Builder b(scene, file, rep);
   for (auto& r : roots) b.Build(r, nullptr);
   b.ResolveReferences();
+  if (rep.total() == 0 && opt.inspect) {
+    scene.name = res.sceneName;
+    opt.inspect(scene);
+  }
   if (rep.total() > 0 || !opt.wake) {
     b.Undo();
     scene.EndBatch();
@@ -1156,6 +1162,17 @@ bool ValidateSceneFile(const std::string& path, std::vector<std::string>* errors
   LoadOptions opt;
   opt.wake = false;
   opt.expectedName = std::filesystem::path(path).stem().string();
+  SceneLoadResult r = LoadPath(scratch, path, opt);
+  if (errors) *errors = r.errors;
+  return r.ok;
+}
+
+bool InspectSceneFile(const std::string& path, const std::function<void(const Scene&)>& inspect,
+                      std::vector<std::string>* errors) {
+  Scene scratch;
+  LoadOptions opt;
+  opt.wake = false;
+  opt.inspect = inspect;
   SceneLoadResult r = LoadPath(scratch, path, opt);
   if (errors) *errors = r.errors;
   return r.ok;

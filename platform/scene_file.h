@@ -74,6 +74,7 @@
 // Every error names the file, the object path and the field, e.g.
 //   bedroom.json: /Room/Shelf: SpriteRenderer.sprite: no sprite 'bedroom/shelf'
 // All errors are reported (up to 50). When there is any, nothing of the file stays in the scene.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,10 @@ SceneLoadResult LoadSceneJson(Scene& scene, const std::string& jsonText, const s
 // plays or joins the physics world. Also checks that the scene name matches the file name, as
 // InstallSceneFolder needs. errors may be null.
 bool ValidateSceneFile(const std::string& path, std::vector<std::string>* errors);
+// Loads the file the same way and, when it loads cleanly, shows the built scene to inspect before
+// it is dropped; nothing has woken, so it is the scene exactly as the file describes it.
+bool InspectSceneFile(const std::string& path, const std::function<void(const Scene&)>& inspect,
+                      std::vector<std::string>* errors);
 
 // Makes SceneManager::LoadScene("4. Bedroom Scene") load scenesDir + "/4. Bedroom Scene.json", and
 // SceneManager::CanLoad answer whether that file exists. Names holding '/', '\\' or ".." are
