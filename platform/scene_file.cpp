@@ -17,6 +17,7 @@
 #include "platform/instantiate.h"
 #include "platform/layers.h"
 #include "platform/log.h"
+#include "platform/scene_groups.h"
 
 namespace sp {
 namespace {
@@ -163,6 +164,7 @@ struct NodePlan {
   std::vector<CompPlan> comps;
   std::vector<NodePlan> children;
   std::string from;
+  std::vector<std::string> groups;  // in the order joined
 };
 
 const std::set<std::string>& PropKeys() {
@@ -224,15 +226,15 @@ class Expander {
     const std::string path = parentPath + "/" + shown;
 
     for (auto& [k, v] : j.items()) {
-      static const std::set<std::string> nodeKeys = {"name", "template", "set", "components", "children"};
+      static const std::set<std::string> nodeKeys = {"name", "template", "set", "components", "children", "groups"};
       if (PropKeys().count(k) || nodeKeys.count(k)) {
         if (k == "set" && !instance)
           rep_.Add(file, path, k, "\"set\" changes a template's objects; this node has no \"template\"", from);
         continue;
       }
       rep_.Add(file, path, k,
-               "unknown key (a node holds name, tag, layer, active, position, rotation, scale, components, "
-               "children, template, set)",
+               "unknown key (a node holds name, tag, layer, active, position, rotation, scale, groups, "
+               "components, children, template, set)",
                from);
     }
 
@@ -256,6 +258,7 @@ class Expander {
       plan.props[k] = v;
       plan.propFrom[k] = from;
     }
+    if (auto it = j.find("groups"); it != j.end()) Join(plan, *it, path, "groups", from);
     if (instance) {
       if (auto it = j.find("set"); it != j.end()) {
         if (!it->is_object()) {
@@ -386,10 +389,35 @@ class Expander {
       } else if (PropKeys().count(k)) {
         target->props[k] = v;
         target->propFrom[k] = from;
+      } else if (k == "groups") {
+        Join(*target, v, path, label + ".groups", from);
       } else {
         rep_.Add(file, path, label + "." + k,
-                 "unknown key (a change holds tag, layer, active, position, rotation, scale, components)", from);
+                 "unknown key (a change holds tag, layer, active, position, rotation, scale, groups, components)",
+                 from);
       }
+    }
+  }
+
+  // Joining is cumulative: a template's object, its instance and the instance's "set" may each add
+  // groups, but no object joins one group twice.
+  void Join(NodePlan& target, const Json& list, const std::string& path, const std::string& label,
+            const std::string& from) {
+    const std::string& file = lib_.file;
+    if (!list.is_array()) {
+      rep_.Add(file, path, label, "expected a list of group names, got " + Show(list), from);
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string el = label + "[" + std::to_string(i) + "]";
+      if (!list[i].is_string()) { rep_.Add(file, path, el, "expected a group name, got " + Show(list[i]), from); continue; }
+      const std::string g = list[i].get<std::string>();
+      if (std::string why = SceneGroups::NameProblem(g); !why.empty()) { rep_.Add(file, path, el, why, from); continue; }
+      if (std::find(target.groups.begin(), target.groups.end(), g) != target.groups.end()) {
+        rep_.Add(file, path, el, "the object already joins group " + Quote(g), from);
+        continue;
+      }
+      target.groups.push_back(g);
     }
   }
 
@@ -600,8 +628,10 @@ class FieldReader : public Fields {
  public:
   enum class Pass { Values, References };
   FieldReader(const CompPlan& plan, const std::string& file, const std::string& path, Report& rep, Pass pass,
-              const Scene& scene, GameObject* holder, const ComponentNames& names)
-      : plan_(plan), file_(file), path_(path), rep_(rep), pass_(pass), scene_(scene), holder_(holder), names_(names) {}
+              const Scene& scene, GameObject* holder, const ComponentNames& names,
+              const SceneGroups* groups = nullptr)
+      : plan_(plan), file_(file), path_(path), rep_(rep), pass_(pass), scene_(scene), holder_(holder), names_(names),
+        groups_(groups) {}
 
   bool sawReferences() const { return sawRefs_; }
   bool visited(const std::string& k) const { return visited_.count(k) != 0; }
@@ -672,6 +702,13 @@ class FieldReader : public Fields {
     if (!v) Fail("no sound " + Quote(j->get<std::string>()));
   }
   void Field(const char* n, RefSlot& s) override {
+    if (!elems_.empty() && elems_.back().member) {
+      GameObject* t = elems_.back().member;
+      elems_.back().member = nullptr;
+      label_ = elems_.back().label;
+      if (!s.Assign(t)) Fail(t->Path() + " has no " + s.TargetType());
+      return;
+    }
     const Json* j = Take(n, Kind::Ref);
     if (!j) return;
     if (pass_ == Pass::Values) {
@@ -681,6 +718,10 @@ class FieldReader : public Fields {
       return;
     }
     if (!j->is_string()) return;
+    if (SceneGroups::IsSelector(j->get<std::string>())) {
+      Fail(Quote(j->get<std::string>()) + " stands for several objects; it can only be an element of a list");
+      return;
+    }
     const std::string& text = j->get_ref<const std::string&>();
     const size_t hash = text.find('#');
     std::string why;
@@ -700,6 +741,10 @@ class FieldReader : public Fields {
     const std::string base = label_;
     if (pass_ == Pass::Values) s.resize(j->size());
     else if (s.size() != j->size()) return;  // the first pass already said what was wrong
+    if (pass_ == Pass::References && HasSelector(*j) && HoldsReferences(s, n)) {
+      ExpandSelectors(n, s, *j, base);
+      return;
+    }
     for (size_t i = 0; i < j->size(); ++i) {
       elems_.push_back({&j->at(i), base + "[" + std::to_string(i) + "]"});
       s.Element(i, *this, n);
@@ -722,7 +767,68 @@ class FieldReader : public Fields {
   struct Element {
     const Json* value;  // null once taken
     std::string label;
+    GameObject* member = nullptr;  // an object a selector stood for, in place of value
   };
+
+  static bool HasSelector(const Json& list) {
+    for (auto& e : list)
+      if (e.is_string() && SceneGroups::IsSelector(e.get<std::string>())) return true;
+    return false;
+  }
+
+  // Whether the list's elements are references; a selector means nothing in a list of strings.
+  static bool HoldsReferences(ListSlot& s, const char* n) {
+    struct Probe : Fields {
+      bool ref = false;
+      void Field(const char*, bool&) override {}
+      void Field(const char*, int&) override {}
+      void Field(const char*, float&) override {}
+      void Field(const char*, std::string&) override {}
+      void Field(const char*, Vec2&) override {}
+      void Field(const char*, Vec3&) override {}
+      void Field(const char*, Color&) override {}
+      void Field(const char*, const Sprite*&) override {}
+      void Field(const char*, const AudioClip*&) override {}
+      void Field(const char*, RefSlot&) override { ref = true; }
+      void Field(const char*, ListSlot&) override {}
+      void EnumField(const char*, int&, const std::vector<std::string>&) override {}
+    } probe;
+    if (s.size() > 0) s.Element(0, probe, n);
+    return probe.ref;
+  }
+
+  // A list of references with "group:" or "all:" elements: each stands for its objects, in place.
+  void ExpandSelectors(const char* n, ListSlot& s, const Json& list, const std::string& base) {
+    std::vector<Element> items;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Json& e = list.at(i);
+      const std::string label = base + "[" + std::to_string(i) + "]";
+      if (!e.is_string() || !SceneGroups::IsSelector(e.get<std::string>())) {
+        items.push_back({&e, label});
+        continue;
+      }
+      const std::string sel = e.get<std::string>();
+      std::string why;
+      std::optional<std::vector<GameObject*>> members;
+      if (groups_)
+        members = groups_->Expand(
+            sel, [&](const std::string& p, std::string* w) { return ResolvePath(scene_, holder_, p, w); }, &why);
+      else
+        why = "groups are not known here";
+      if (!members) {
+        label_ = label;
+        Fail(why);
+        return;
+      }
+      for (GameObject* m : *members) items.push_back({nullptr, label + " (" + sel + ")", m});
+    }
+    s.resize(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+      elems_.push_back(items[k]);
+      s.Element(k, *this, n);
+      elems_.pop_back();
+    }
+  }
 
   // The JSON for the field being visited: a list element while a list is read, else the
   // component's key. Null when absent or not this pass's business.
@@ -755,6 +861,7 @@ class FieldReader : public Fields {
   const Scene& scene_;
   GameObject* holder_;
   const ComponentNames& names_;
+  const SceneGroups* groups_;
   std::vector<Element> elems_;
   std::set<std::string> visited_;
   std::vector<std::string> visitedOrder_;
@@ -891,6 +998,7 @@ class Builder {
   GameObject* Build(const NodePlan& plan, GameObject* parent) {
     GameObject* o = Object(plan, parent);
     top_.push_back(o);
+    groups_.AddRoot(o);
     return o;
   }
 
@@ -899,7 +1007,7 @@ class Builder {
     for (auto& p : pending_) {
       if (!p.component) continue;
       FieldReader rd(*p.plan, file_, p.path, rep_, FieldReader::Pass::References, scene_, p.component->gameObject(),
-                     names_);
+                     names_, &groups_);
       p.component->Describe(rd);
     }
     pending_.clear();
@@ -923,6 +1031,7 @@ class Builder {
     GameObject* o = scene_.CreateObject(plan.name, parent);
     const std::string path = o->Path();
     for (auto& [k, v] : plan.props.items()) Prop(o, k, v, path, plan.propFrom.at(k));
+    for (auto& g : plan.groups) groups_.Join(g, o);
     for (auto& cs : plan.comps) Attach(o, cs, path);
     for (auto& c : plan.children) Object(c, o);
     return o;
@@ -987,6 +1096,7 @@ class Builder {
   std::vector<GameObject*> top_;
   std::vector<Pending> pending_;
   ComponentNames names_;
+  SceneGroups groups_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -29,7 +29,8 @@
 // Object node keys: "name" (required, no '/' or '#', not "." or ".."), "tag", "layer" (a physics layer
 // name from layers.h; numbers are refused), "active", "position" ([x, y] or [x, y, z], local),
 // "rotation" (degrees), "scale" (a number for every axis, or [x, y] with z = 1, or [x, y, z]),
-// "components" (a list) and "children" (a list of nodes). Any other key is an error.
+// "groups" (a list of group names, below), "components" (a list) and "children" (a list of
+// nodes). Any other key is an error.
 //
 // A component is { "type": "Name", "name": "Loop" (optional), "enabled": false (optional),
 // <field>: <value>, ... }. Its fields are exactly those its Describe visits; any other key is an
@@ -53,7 +54,8 @@
 //                 of another type, or a '#' in a reference to an object is an error.
 //                 References are resolved after the whole scene is built, so they may point
 //                 forward; a name shared by siblings makes a path through it ambiguous (an error).
-//   list          a JSON array of any of the above
+//   list          a JSON array of any of the above; in a list of references an element may also
+//                 be a selector standing for several objects, in place (below)
 // The Animator's "clips" is a list of
 //   { "name": "Wave", "length": 1, "loop": true,
 //     "curves": [{ "path": "Hand", "property": "rotation", "keys": [[0, 0], [0.5, 20], [1, 0]] }],
@@ -70,6 +72,24 @@
 // template's name unless it has its own. Templates may use templates; a cycle is an error. Names
 // must be unique across the file and its includes. An included file holds only "templates" and
 // "include".
+//
+// Groups. What many lists share is said once: an object joins named groups ("groups": ["hands"];
+// a name holds letters, digits, '_' and '-'), and an element of a list of references names them:
+//   "group:hands"                     every object that joins "hands"
+//   "all:Interactable"                every object of the file holding an Interactable component
+//   "all:Interactable under /Room"    the same among the descendants of /Room (any reference path,
+//                                     "../Shelves" too), the object itself left out
+// Each stands for its objects in depth-first document order (the order of the built scene: a
+// parent before its children, children in file order, a template's objects where the instance
+// stands), whatever the order in which they joined; so ["/Room/Chair", "group:hands"] is the
+// chair, then the hands in that order. "all:" counts a component of exactly that type (an
+// AttacherObjects is not an Interactable here), inactive objects and disabled components included,
+// and may stand for nothing. An unknown group or component type, or a member that lacks the
+// component the list takes, is an error at that element. A template's objects join groups like
+// any node; an instance's own "groups" and a "set" change's "groups" add to those of the object
+// they change, and no object joins a group twice. A group gathers the objects of one load: a
+// template instantiated at run time sees only the groups of its own copy. In a list of strings a
+// selector is only text.
 //
 // Every error names the file, the object path and the field, e.g.
 //   bedroom.json: /Room/Shelf: SpriteRenderer.sprite: no sprite 'bedroom/shelf'
