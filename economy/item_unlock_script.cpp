@@ -405,11 +405,11 @@ void ItemUnlockScript::Shake(GameObject* popUp) {
 }
 
 void ItemUnlockScript::Describe(Fields& f) {
-  f.Field("lockButton", lockButton);
-  f.Field("toUnlockItem", toUnlockItem);
-  f.Field("amountRequiredToUnlock", amountRequiredToUnlock);
-  f.Field("unlockingText", unlockingText);
-  f.Field("notEnoughCoinText", notEnoughCoinText);
+  f.Records("locks", {{"lock", "lockButton", lockButton},
+                      {"item", "toUnlockItem", toUnlockItem},
+                      {"price", "amountRequiredToUnlock", amountRequiredToUnlock},
+                      {"text", "unlockingText", unlockingText},
+                      {"notEnoughText", "notEnoughCoinText", notEnoughCoinText}});
   f.Field("unlockSprite", unlockSprite);
   f.Field("unlockPopUp", unlockPopUp);
   f.Field("notEnoughCoinPopUp", notEnoughCoinPopUp);

@@ -1,6 +1,8 @@
 #pragma once
 // Field reflection for scene files, dumps and copies. A component lists its settable fields in
 // Describe(Fields&) under the names the code uses; a loader, a writer or a copier walks them.
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,6 +30,7 @@ class RefSlot {
 };
 
 class ListSlot;
+class RecordColumn;
 
 class Fields {
  public:
@@ -58,6 +61,13 @@ class Fields {
     e = static_cast<E>(i);
   }
   virtual void EnumField(const char* name, int& v, const std::vector<std::string>& names) = 0;
+
+  // Lists paired by index, which a scene file writes as one list of records under name: record i
+  // holds element i of every column, each under its column's key. The component keeps its lists;
+  // a visitor that does not care about records sees each column as the list field it is (this
+  // default), so copies and dumps read the lists by their own names.
+  //   f.Records("rooms", {{"picture", "content", content}, {"scene", "contentSceneName", contentSceneName}});
+  virtual void Records(const char* name, std::initializer_list<RecordColumn> columns);
 };
 
 class ListSlot {
@@ -121,6 +131,21 @@ class ListSlotT : public ListSlot {
  private:
   std::vector<T>& v_;
 };
+
+// One column of Fields::Records: the key inside a record and the list the key's values go to.
+class RecordColumn {
+ public:
+  template <class T>
+  RecordColumn(const char* key, const char* field, std::vector<T>& v)
+      : key(key), field(field), list(std::make_shared<ListSlotT<T>>(v)) {}
+  const char* key;
+  const char* field;
+  std::shared_ptr<ListSlot> list;
+};
+
+inline void Fields::Records(const char*, std::initializer_list<RecordColumn> columns) {
+  for (const RecordColumn& c : columns) Field(c.field, *c.list);
+}
 
 template <class T>
 void Fields::Field(const char* name, Ref<T>& r) {

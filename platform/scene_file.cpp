@@ -751,6 +751,68 @@ class FieldReader : public Fields {
       elems_.pop_back();
     }
   }
+  // The records form when the file gives name, else the columns as lists of their own; the two
+  // forms never mix in one component.
+  void Records(const char* name, std::initializer_list<RecordColumn> columns) override {
+    if (!elems_.empty()) return;  // records are a component's own fields, never inside a list
+    auto it = plan_.fields.find(name);
+    if (it == plan_.fields.end()) {
+      Fields::Records(name, columns);
+      Visit(name);
+      return;
+    }
+    Visit(name);
+    std::string keys;
+    for (const RecordColumn& c : columns) keys += std::string(keys.empty() ? "" : ", ") + c.key;
+    top_ = name;
+    const std::string label = plan_.type + "." + name;
+    for (const RecordColumn& c : columns) {
+      Visit(c.field);
+      if (pass_ == Pass::Values && plan_.fields.contains(c.field)) {
+        label_ = plan_.type + "." + c.field;
+        Fail(std::string("given both as the records \"") + name + "\" and as a list of its own; write only the records");
+      }
+    }
+    const Json& j = *it;
+    label_ = label;
+    if (!j.is_array()) {
+      if (pass_ == Pass::Values) Bad(j, "expected a list of records {" + keys + "}");
+      return;
+    }
+    for (const RecordColumn& c : columns) {
+      if (pass_ == Pass::Values) c.list->resize(j.size());
+      else if (c.list->size() != j.size()) return;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+      const Json& rec = j.at(i);
+      const std::string rl = label + "[" + std::to_string(i) + "]";
+      if (!rec.is_object()) {
+        label_ = rl;
+        if (pass_ == Pass::Values) Bad(rec, "expected a record {" + keys + "}");
+        continue;
+      }
+      if (pass_ == Pass::Values) {
+        for (auto& [k, v] : rec.items()) {
+          bool known = false;
+          for (const RecordColumn& c : columns) known = known || k == c.key;
+          label_ = rl + "." + k;
+          if (!known) Fail("unknown key (a record holds " + keys + ")");
+        }
+      }
+      for (const RecordColumn& c : columns) {
+        auto v = rec.find(c.key);
+        if (v == rec.end()) {
+          label_ = rl;
+          if (pass_ == Pass::Values) Fail(std::string("missing \"") + c.key + "\" (a record holds " + keys + ")");
+          continue;
+        }
+        elems_.push_back({&*v, rl + "." + c.key});
+        c.list->Element(i, *this, c.field);
+        elems_.pop_back();
+      }
+    }
+  }
+
   void EnumField(const char* n, int& v, const std::vector<std::string>& names) override {
     const Json* j = Take(n, Kind::Value);
     if (!j) return;
@@ -840,7 +902,7 @@ class FieldReader : public Fields {
       if (!j) return nullptr;
       label_ = elems_.back().label;
     } else {
-      if (visited_.insert(name).second) visitedOrder_.push_back(name);
+      Visit(name);
       auto it = plan_.fields.find(name);
       if (it == plan_.fields.end()) return nullptr;
       j = &*it;
@@ -849,6 +911,9 @@ class FieldReader : public Fields {
     }
     if (pass_ == Pass::References && kind == Kind::Value) return nullptr;
     return j;
+  }
+  void Visit(const std::string& name) {
+    if (visited_.insert(name).second) visitedOrder_.push_back(name);
   }
   void Fail(const std::string& msg) { rep_.Add(file_, path_, label_, msg, plan_.FromOf(top_)); }
   void Bad(const Json& j, const std::string& expected) { Fail(expected + ", got " + Show(j)); }

@@ -270,8 +270,7 @@ const Sprite* Button::CurrentSprite(const Sprite* normal) const {
 
 void Button::Describe(Fields& f) {
   Selectable::Describe(f);
-  f.Field("clickTargets", clickTargets);
-  f.Field("clickOperations", clickOperations);
+  f.Records("onClick", {{"target", "clickTargets", clickTargets}, {"operation", "clickOperations", clickOperations}});
   f.Field("normalColor", normalColor);
   f.Field("pressedColor", pressedColor);
   f.Field("disabledColor", disabledColor);

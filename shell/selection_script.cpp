@@ -41,8 +41,7 @@ SelectionScript::SelectionScript() {
 }
 
 void SelectionScript::Describe(Fields& f) {
-  f.Field("content", content);
-  f.Field("contentSceneName", contentSceneName);
+  f.Records("rooms", {{"picture", "content", content}, {"scene", "contentSceneName", contentSceneName}});
   f.Field("selectSound", selectSound);
   f.Field("selectPS", selectPS);
   f.Field("backButton", backButton);
