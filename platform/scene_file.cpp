@@ -372,9 +372,29 @@ class Expander {
            const std::string& from) {
     const std::string& file = lib_.file;
     const std::string label = "set[\"" + rel + "\"]";
+    if (rel.starts_with("group:")) {
+      std::vector<NodePlan*> members;
+      Members(root, rel.substr(6), members);
+      if (members.empty()) rep_.Add(file, path, label, "no object of the copy joins group " + Quote(rel.substr(6)), from);
+      for (NodePlan* m : members) Change(*m, change, path, label, from);
+      return;
+    }
     std::string why;
     NodePlan* target = Find(root, rel, &why);
     if (!target) { rep_.Add(file, path, label, why, from); return; }
+    Change(*target, change, path, label, from);
+  }
+
+  // The objects of a copy that join a group, in document order.
+  static void Members(NodePlan& n, const std::string& group, std::vector<NodePlan*>& out) {
+    if (std::find(n.groups.begin(), n.groups.end(), group) != n.groups.end()) out.push_back(&n);
+    for (auto& c : n.children) Members(c, group, out);
+  }
+
+  void Change(NodePlan& object, const Json& change, const std::string& path, const std::string& label,
+              const std::string& from) {
+    const std::string& file = lib_.file;
+    NodePlan* target = &object;
     if (!change.is_object()) {
       rep_.Add(file, path, label, "expected an object of changes, got " + Show(change), from);
       return;

@@ -75,7 +75,8 @@
 // Templates. A node { "template": "Pillow", ... } is a copy of that template's tree. The node's own
 // "name", "tag", "layer", "active", "position", "rotation" and "scale" replace the template
 // root's; its "components" and "children" are added to the root. "set" changes objects inside
-// the copy: each key is a child path relative to the copy's root ("." for the root itself), each
+// the copy: each key is a child path relative to the copy's root ("." for the root itself), or
+// "group:hands" for every object of the copy that joins that group (none is an error); each
 // value may hold the object keys above (except "name", "components" and "children") and
 // "components": { "Type": { field: value } } to replace fields of that component. When an object
 // has more than one component of a type, "Type[1]" picks the second. A template's root takes the

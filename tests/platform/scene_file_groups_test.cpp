@@ -98,6 +98,17 @@ TEST_F(SceneFileGroupsTest, SelectorThatMatchesNothingUnderAPathGivesAnEmptyPart
   EXPECT_EQ(Paths(scene.FindPath("/Lists")->GetComponent<Lister>()->objects), (std::vector<std::string>{"/Box", "/Room"}));
 }
 
+TEST_F(SceneFileGroupsTest, OneSetChangesEveryMemberOfAGroupInTheCopy) {
+  Scene scene;
+  SceneLoadResult r = LoadSceneJson(scene, Scene_(R"("words": [])", R"(, {"template": "Pupil", "name": "Sam",
+      "set": {"group:hands": {"active": false, "components": {"Catch": {}}}, "Body/RightHand": {"active": true}}})"),
+                                    "g.json");
+  ASSERT_TRUE(r.ok) << r.errors[0];
+  EXPECT_FALSE(scene.FindPath("/Room/Sam/Body/LeftHand")->activeSelf());
+  EXPECT_TRUE(scene.FindPath("/Room/Sam/Body/RightHand")->activeSelf());  // a later change wins
+  EXPECT_TRUE(scene.FindPath("/Room/Mia/Body/LeftHand")->activeSelf());   // only inside the copy
+}
+
 TEST_F(SceneFileGroupsTest, BrokenGroupsNameFileObjectAndField) {
   struct Case {
     const char* what;
@@ -124,6 +135,9 @@ TEST_F(SceneFileGroupsTest, BrokenGroupsNameFileObjectAndField) {
       {"joined twice through a set",
        Scene_(R"("words": [])", R"(, {"template": "Pupil", "name": "Sam", "set": {"Body/LeftHand": {"groups": ["hands"]}}})"),
        "g.json: /Room/Sam: set[\"Body/LeftHand\"].groups[0]: the object already joins group 'hands'"},
+      {"a set on a group no object of the copy joins",
+       Scene_(R"("words": [])", R"(, {"template": "Pupil", "name": "Sam", "set": {"group:feet": {"active": false}}})"),
+       "g.json: /Room/Sam: set[\"group:feet\"]: no object of the copy joins group 'feet'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
