@@ -9,6 +9,7 @@
 #include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
+#include "tests/platform/scene_load_failure.h"
 
 namespace sp {
 namespace {
@@ -141,17 +142,7 @@ TEST_F(SceneFileGroupsTest, BrokenGroupsNameFileObjectAndField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Scene scene;
-    SceneLoadResult r = LoadSceneJson(scene, c.json, "g.json");
-    EXPECT_FALSE(r.ok);
-    bool found = false;
-    std::string all;
-    for (auto& e : r.errors) {
-      found = found || e.find(c.expect) != std::string::npos;
-      all += "  " + e + "\n";
-    }
-    EXPECT_TRUE(found) << "expected " << c.expect << "\ngot\n" << all;
-    EXPECT_EQ(scene.objectCount(), 0u);
+    ExpectLoadFailure(c.json, "g.json", c.expect);
   }
 }
 

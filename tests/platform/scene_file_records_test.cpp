@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/scene_digest.h"
 #include "platform/scene_file.h"
+#include "tests/platform/scene_load_failure.h"
 
 namespace sp {
 namespace {
@@ -107,17 +108,7 @@ TEST_F(SceneFileRecordsTest, BrokenRecordsNameTheRecordAndKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Scene scene;
-    SceneLoadResult r = LoadSceneJson(scene, WithStall(c.fields), "m.json");
-    EXPECT_FALSE(r.ok);
-    bool found = false;
-    std::string all;
-    for (auto& e : r.errors) {
-      found = found || e.find(c.expect) != std::string::npos;
-      all += "  " + e + "\n";
-    }
-    EXPECT_TRUE(found) << "expected " << c.expect << "\ngot\n" << all;
-    EXPECT_EQ(scene.objectCount(), 0u);
+    ExpectLoadFailure(WithStall(c.fields), "m.json", c.expect);
   }
 }
 
