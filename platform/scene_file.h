@@ -56,6 +56,7 @@
 //                 forward; a name shared by siblings makes a path through it ambiguous (an error).
 //   list          a JSON array of any of the above; in a list of references an element may also
 //                 be a selector standing for several objects, in place (below)
+//
 // Records. Lists paired by index that a component declares as records (Fields::Records) are
 // written as one list of records under the records' name, each record holding every column's key
 // once, e.g. the ItemUnlockScript's
@@ -66,6 +67,9 @@
 // ("ItemUnlockScript.locks[1]: missing \"price\""); a value inside names its key
 // ("locks[1].price"). The columns may still be written as lists of their own, but one component
 // never mixes the two forms. A record's reference is one object: selectors do not stand in it.
+// Records in use: the ItemUnlockScript's "locks", the SelectionScript's "rooms" {picture, scene}
+// and a Button's "onClick" {target, operation}.
+//
 // The Animator's "clips" is a list of
 //   { "name": "Wave", "length": 1, "loop": true,
 //     "curves": [{ "path": "Hand", "property": "rotation", "keys": [[0, 0], [0.5, 20], [1, 0]] }],
