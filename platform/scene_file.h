@@ -67,8 +67,8 @@
 // ("ItemUnlockScript.locks[1]: missing \"price\""); a value inside names its key
 // ("locks[1].price"). The columns may still be written as lists of their own, but one component
 // never mixes the two forms. A record's reference is one object: selectors do not stand in it.
-// Records in use: the ItemUnlockScript's "locks", the SelectionScript's "rooms" {picture, scene}
-// and a Button's "onClick" {target, operation}.
+// Records in use: the ItemUnlockScript's "locks", the SelectionScript's "rooms" {picture, scene},
+// a Button's "onClick" {target, operation} and the ParentGate's "answers" {button, text}.
 //
 // The Animator's "clips" is a list of
 //   { "name": "Wave", "length": 1, "loop": true,

@@ -22,8 +22,7 @@ ParentGate::ParentGate() {
 void ParentGate::Describe(Fields& f) {
   f.Field("popUp", popUp);
   f.Field("questionText", questionText);
-  f.Field("answerButtons", answerButtons);
-  f.Field("answerTexts", answerTexts);
+  f.Records("answers", {{"button", "answerButtons", answerButtons}, {"text", "answerTexts", answerTexts}});
   f.Field("buttonsToLock", buttonsToLock);
   f.Field("buttonClickSound", buttonClickSound);
 }

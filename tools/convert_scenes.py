@@ -37,6 +37,7 @@ RECORDS = {
                                    ("notEnoughText", "notEnoughCoinText")]),
     "SelectionScript": ("rooms", [("picture", "content"), ("scene", "contentSceneName")]),
     "Button": ("onClick", [("target", "clickTargets"), ("operation", "clickOperations")]),
+    "ParentGate": ("answers", [("button", "answerButtons"), ("text", "answerTexts")]),
 }
 GROUPS = ["pupils", "hands"]
 # What a platform component is on an object says nothing about its part in the game ("every
