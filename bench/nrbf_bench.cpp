@@ -32,9 +32,16 @@ MyLevelData BedroomSized() {
   return d;
 }
 
+// The room the record was made for: its lists as long as the record's arrays, each generator
+// holding as many objects as it has handed out and each multi-state prop as many states as taps.
 MyLevelDataSizes SizesOf(const MyLevelData& d) {
-  return {d.arrayOfPositionsX.size(), d.arrayOfGeneratorObjectUsed.size(), d.arrayOfSwitcherObjectsUsed.size(),
-          d.arrayOfStateChangerObjectsUsed.size(), d.arrayOfStructure.size()};
+  MyLevelDataSizes s;
+  s.objects = d.arrayOfPositionsX.size();
+  s.generatorObjects = d.arrayOfGeneratorObjectUsed;
+  s.switches = d.arrayOfSwitcherObjectsUsed.size();
+  s.stateCounts = d.arrayOfStateChangerObjectsUsed;
+  s.allObjects = d.arrayOfStructure.size();
+  return s;
 }
 
 void BM_WriteMyLevelData(benchmark::State& state) {

@@ -28,6 +28,9 @@ class StateChangerObject : public sp::Component {
   // Taps so far, wrapped: between 1 and the number of entries once tapped.
   int touchCount = 0;
 
+  // How many pictures (or animations) the taps cycle through.
+  int EntryCount() const;
+
   // A tap on the prop; and the finger leaving it.
   void OnTap();
   void OnTapReleased();
@@ -41,6 +44,5 @@ class StateChangerObject : public sp::Component {
 
  private:
   void Step();
-  int EntryCount() const;
   void TakeRenderers();
 };

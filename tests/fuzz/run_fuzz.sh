@@ -28,8 +28,8 @@ if ! "$cxx" "${flags[@]}" "$probe.cpp" -o "$probe" >/dev/null 2>&1; then
   exit 0
 fi
 
-sources=(tests/fuzz/nrbf_fuzz.cpp platform/nrbf.cpp platform/atomic_file.cpp platform/log.cpp play/my_level_data.cpp)
-headers=(platform/nrbf.h platform/atomic_file.h platform/log.h play/my_level_data.h)
+sources=(tests/fuzz/nrbf_fuzz.cpp platform/nrbf.cpp platform/atomic_file.cpp platform/log.cpp play/my_level_data.cpp play/my_level_data_values.cpp)
+headers=(platform/nrbf.h platform/atomic_file.h platform/log.h play/my_level_data.h play/my_level_data_values.h)
 bin="$out/nrbf_fuzz"
 rebuild=0
 [ -x "$bin" ] || rebuild=1

@@ -43,9 +43,16 @@ MyLevelData BedroomSmall() {
   return d;
 }
 
+// The room the record was made for: its lists as long as the record's arrays, each generator
+// holding as many objects as it has handed out and each multi-state prop as many states as taps.
 MyLevelDataSizes SizesOf(const MyLevelData& d) {
-  return {d.arrayOfPositionsX.size(), d.arrayOfGeneratorObjectUsed.size(), d.arrayOfSwitcherObjectsUsed.size(),
-          d.arrayOfStateChangerObjectsUsed.size(), d.arrayOfStructure.size()};
+  MyLevelDataSizes s;
+  s.objects = d.arrayOfPositionsX.size();
+  s.generatorObjects = d.arrayOfGeneratorObjectUsed;
+  s.switches = d.arrayOfSwitcherObjectsUsed.size();
+  s.stateCounts = d.arrayOfStateChangerObjectsUsed;
+  s.allObjects = d.arrayOfStructure.size();
+  return s;
 }
 
 // Bytes of a table row: hex pairs ("0C 02 00 00 00") or a LengthPrefixedString below 128 bytes.
@@ -173,7 +180,7 @@ TEST_F(MyLevelDataFiles, SaveThenLoadGivesBackTheRoom) {
     d.arrayOfPositionsY.push_back(-static_cast<float>(i) / 3.0f);
     d.arrayOfPositionsZ.push_back(0.0f);
     d.arrayOfLocalScaleX.push_back(1.0f + static_cast<float>(i % 3) * 0.25f);
-    d.arrayOfBaseSortingOrder.push_back(static_cast<int32_t>(i * 10) - 100);
+    d.arrayOfBaseSortingOrder.push_back(static_cast<int32_t>(i * 10) - 99);  // from the lowest order a room keeps
     d.arrayOfSortingLayerName.push_back(i % 4 == 0 ? "" : i % 4 == 1 ? "Default_Layer" : i % 4 == 2 ? "Drag_Layer" : "Étagère ✓");
     d.arrayOfIsAllowToDrag.push_back(i % 2 == 0);
     d.arrayOfActiveStatus.push_back(i % 5 != 0);
@@ -266,9 +273,9 @@ TEST_F(MyLevelDataFiles, LoadRefusesAFileMadeForOtherRoomListsAndSetsItAside) {
   };
   const Case cases[] = {
       {"objects", [](auto& s) { s.objects = 4; }, "arrayOfPositionsX has length 3 but the room's list of saved objects has 4"},
-      {"generators", [](auto& s) { s.generators = 1; }, "arrayOfGeneratorObjectUsed has length 2 but the room's list of generators has 1"},
+      {"generators", [](auto& s) { s.generatorObjects.resize(1); }, "arrayOfGeneratorObjectUsed has length 2 but the room's list of generators has 1"},
       {"switches", [](auto& s) { s.switches = 0; }, "arrayOfSwitcherObjectsUsed has length 1 but the room's list of switches has 0"},
-      {"state changers", [](auto& s) { s.stateChangers = 2; }, "arrayOfStateChangerObjectsUsed has length 1 but the room's list of multi-state props has 2"},
+      {"state changers", [](auto& s) { s.stateCounts.resize(2); }, "arrayOfStateChangerObjectsUsed has length 1 but the room's list of multi-state props has 2"},
       {"all objects", [](auto& s) { s.allObjects = 30; }, "arrayOfStructure has length 3 but the room's list of all objects has 30"},
   };
   for (auto& c : cases) {
