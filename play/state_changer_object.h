@@ -41,6 +41,7 @@ class StateChangerObject : public sp::Component {
   void OnColliderPressed() override { OnTap(); }
   void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
+  void DumpState(sp::Fields& f) override;
 
  private:
   void Step();
