@@ -6,11 +6,16 @@
 //
 // With SP_FUZZ_SEED_DIR set, start-up first writes two seeds there: the room as first met and the
 // room after some play, both saved by the game itself, so the fuzzer starts from files that fit.
+// Most byte-level changes break the stream and never reach the room, so most of the time the
+// mutator changes the record itself, a value or three, and writes it back as a well-formed file.
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,7 +47,7 @@ namespace {
 const std::string kRoom = "4. Bedroom Scene";
 constexpr float kDt = 1.0f / 60;
 std::string gDataDir;
-size_t gInputs = 0, gRestored = 0;
+size_t gInputs = 0, gOpened = 0, gRefused = 0;
 
 std::string RoomFile() { return gDataDir + "/" + kRoom + ".dat"; }
 
@@ -139,7 +144,70 @@ void WriteSeeds(const std::string& dir) {
   WriteSeed(dir, "bedroom_after_play.dat");
 }
 
+// Values at and past the edges of what a room takes, and ordinary ones.
+int32_t SomeInt(std::minstd_rand& rng, int32_t old) {
+  static const int32_t edges[] = {0, 1, -1, 2, 3, 4, -99, -100, 32767, 32768, INT_MAX, INT_MIN, 2000000000};
+  switch (rng() % 3) {
+    case 0: return edges[rng() % std::size(edges)];
+    case 1: return old + static_cast<int32_t>(rng() % 7) - 3;
+    default: return static_cast<int32_t>(rng());
+  }
+}
+float SomeFloat(std::minstd_rand& rng, float old) {
+  static const float edges[] = {0, -0.0f, 1e15f, -1e15f, 1e30f, 1e-30f, 1e-45f, 0.009f, 0.01f, 100, 101, 117, -117,
+                                1000, -1000, 3.4e38f, -3.4e38f};
+  switch (rng() % 3) {
+    case 0: return edges[rng() % std::size(edges)];
+    case 1: return old * (static_cast<float>(rng() % 2001) / 1000.0f - 1.0f) * 4;
+    default: return static_cast<float>(static_cast<int32_t>(rng() % 10001) - 5000) / 100.0f;
+  }
+}
+template <class T>
+T& AnyOf(std::vector<T>& v, std::minstd_rand& rng) { return v[rng() % v.size()]; }
+
+void MutateRecord(MyLevelData& d, std::minstd_rand& rng) {
+  static const char* layers[] = {"", "Default", "Default_Layer", "Drag_Layer", "Character_Layer", "UI_Layer", "Nowhere"};
+  const size_t n = d.arrayOfPositionsX.size();
+  switch (rng() % 12) {
+    case 0: if (n) { float& v = AnyOf(d.arrayOfPositionsX, rng); v = SomeFloat(rng, v); } break;
+    case 1: if (n) { float& v = AnyOf(d.arrayOfPositionsY, rng); v = SomeFloat(rng, v); } break;
+    case 2: if (n) { float& v = AnyOf(d.arrayOfLocalScaleX, rng); v = SomeFloat(rng, v); } break;
+    case 3: if (n) { int32_t& v = AnyOf(d.arrayOfBaseSortingOrder, rng); v = SomeInt(rng, v); } break;
+    case 4: if (n) AnyOf(d.arrayOfSortingLayerName, rng) = layers[rng() % std::size(layers)]; break;
+    case 5: if (n) { size_t i = rng() % n; d.arrayOfIsAllowToDrag[i] = !d.arrayOfIsAllowToDrag[i]; } break;
+    case 6: if (n) { size_t i = rng() % n; d.arrayOfActiveStatus[i] = !d.arrayOfActiveStatus[i]; } break;
+    case 7: if (!d.arrayOfGeneratorObjectUsed.empty()) { int32_t& v = AnyOf(d.arrayOfGeneratorObjectUsed, rng); v = SomeInt(rng, v); } break;
+    case 8:
+      if (!d.arrayOfSwitcherObjectsUsed.empty()) {
+        size_t i = rng() % d.arrayOfSwitcherObjectsUsed.size();
+        d.arrayOfSwitcherObjectsUsed[i] = !d.arrayOfSwitcherObjectsUsed[i];
+      }
+      break;
+    case 9: if (!d.arrayOfStateChangerObjectsUsed.empty()) { int32_t& v = AnyOf(d.arrayOfStateChangerObjectsUsed, rng); v = SomeInt(rng, v); } break;
+    case 10:
+      // Another parent from the list (or none): the reader refuses loops, the room must take the rest.
+      if (!d.arrayOfStructure.empty())
+        AnyOf(d.arrayOfStructure, rng).parentIndex = static_cast<int32_t>(rng() % (d.arrayOfStructure.size() + 1)) - 1;
+      break;
+    default: d.CameraX = SomeFloat(rng, d.CameraX); break;
+  }
+}
+
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  std::minstd_rand rng(seed);
+  std::string error;
+  std::optional<MyLevelData> d = ReadMyLevelData(std::vector<uint8_t>(data, data + size), &error);
+  if (!d || rng() % 5 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+  for (unsigned k = 1 + rng() % 3; k > 0; --k) MutateRecord(*d, rng);
+  std::vector<uint8_t> bytes = WriteMyLevelData(*d);
+  if (bytes.empty() || bytes.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+  std::memcpy(data, bytes.data(), bytes.size());
+  return bytes.size();
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetLogEcho(false);
@@ -152,11 +220,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gDataDir = tmpl;
   System::SetPersistentDataPath(gDataDir);
   std::atexit([] {
-    std::fprintf(stderr, "room_fuzz: %zu of %zu inputs the reader took were opened in the room as its file\n", gRestored, gInputs);
+    std::fprintf(stderr, "room_fuzz: %zu inputs, %zu opened in the room as its file, %zu of those refused by the room\n",
+                 gInputs, gOpened, gRefused);
     std::error_code ec;
     fs::remove_all(gDataDir, ec);
   });
   if (const char* seeds = std::getenv("SP_FUZZ_SEED_DIR"); seeds && *seeds) WriteSeeds(seeds);
+  AddLogListener([](const std::string& line) {
+    if (line.find(" refused: ") != std::string::npos) ++gRefused;
+  });
   return 0;
 }
 
@@ -166,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++gInputs;
   // What the reader refuses never reaches a room; nrbf_fuzz covers the reader.
   if (!ReadMyLevelData(bytes, &error)) return 0;
-  ++gRestored;
+  ++gOpened;
   FreshGame();
   if (!WriteFileAtomic(RoomFile(), bytes, &error)) std::abort();
 
