@@ -32,18 +32,6 @@ MyLevelData BedroomSized() {
   return d;
 }
 
-// The room the record was made for: its lists as long as the record's arrays, each generator
-// holding as many objects as it has handed out and each multi-state prop as many states as taps.
-MyLevelDataSizes SizesOf(const MyLevelData& d) {
-  MyLevelDataSizes s;
-  s.objects = d.arrayOfPositionsX.size();
-  s.generatorObjects = d.arrayOfGeneratorObjectUsed;
-  s.switches = d.arrayOfSwitcherObjectsUsed.size();
-  s.stateCounts = d.arrayOfStateChangerObjectsUsed;
-  s.allObjects = d.arrayOfStructure.size();
-  return s;
-}
-
 void BM_WriteMyLevelData(benchmark::State& state) {
   const MyLevelData d = BedroomSized();
   for (auto _ : state) benchmark::DoNotOptimize(WriteMyLevelData(d));
@@ -98,7 +86,7 @@ void BM_LoadMyLevelData(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(LoadMyLevelData(file.path(), SizesOf(d), &error));
+  for (auto _ : state) benchmark::DoNotOptimize(LoadMyLevelData(file.path(), SizesMadeFor(d), &error));
 }
 BENCHMARK(BM_LoadMyLevelData)->UseRealTime();
 

@@ -164,6 +164,16 @@ std::string SizeMismatch(const MyLevelData& d, const MyLevelDataSizes& s) {
 
 }  // namespace
 
+MyLevelDataSizes SizesMadeFor(const MyLevelData& d) {
+  MyLevelDataSizes s;
+  s.objects = d.arrayOfPositionsX.size();
+  s.generatorObjects = d.arrayOfGeneratorObjectUsed;
+  s.switches = d.arrayOfSwitcherObjectsUsed.size();
+  s.stateCounts = d.arrayOfStateChangerObjectsUsed;
+  s.allObjects = d.arrayOfStructure.size();
+  return s;
+}
+
 std::vector<uint8_t> WriteMyLevelData(const MyLevelData& data) { return sp::WriteNrbf(Schema(), ToValues(data)); }
 
 std::optional<MyLevelData> ReadMyLevelData(const std::vector<uint8_t>& bytes, std::string* error) {

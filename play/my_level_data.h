@@ -49,6 +49,10 @@ struct MyLevelDataSizes {
   float reach = 1000;
 };
 
+// The lists of the smallest room the record fits: as long as its arrays, each generator holding as
+// many objects as it has handed out and each multi-state prop as many states as its tap count.
+MyLevelDataSizes SizesMadeFor(const MyLevelData& d);
+
 // Room files larger than this are refused unread.
 inline constexpr size_t kMaxRoomFileBytes = size_t{4} << 20;
 

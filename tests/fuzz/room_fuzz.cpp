@@ -149,7 +149,7 @@ int32_t SomeInt(std::minstd_rand& rng, int32_t old) {
   static const int32_t edges[] = {0, 1, -1, 2, 3, 4, -99, -100, 32767, 32768, INT_MAX, INT_MIN, 2000000000};
   switch (rng() % 3) {
     case 0: return edges[rng() % std::size(edges)];
-    case 1: return old + static_cast<int32_t>(rng() % 7) - 3;
+    case 1: return static_cast<int32_t>(static_cast<uint32_t>(old) + static_cast<uint32_t>(rng() % 7) - 3u);  // wraps
     default: return static_cast<int32_t>(rng());
   }
 }

@@ -43,18 +43,6 @@ MyLevelData BedroomSmall() {
   return d;
 }
 
-// The room the record was made for: its lists as long as the record's arrays, each generator
-// holding as many objects as it has handed out and each multi-state prop as many states as taps.
-MyLevelDataSizes SizesOf(const MyLevelData& d) {
-  MyLevelDataSizes s;
-  s.objects = d.arrayOfPositionsX.size();
-  s.generatorObjects = d.arrayOfGeneratorObjectUsed;
-  s.switches = d.arrayOfSwitcherObjectsUsed.size();
-  s.stateCounts = d.arrayOfStateChangerObjectsUsed;
-  s.allObjects = d.arrayOfStructure.size();
-  return s;
-}
-
 // Bytes of a table row: hex pairs ("0C 02 00 00 00") or a LengthPrefixedString below 128 bytes.
 std::vector<uint8_t> H(const std::string& hex) {
   std::vector<uint8_t> out;
@@ -194,7 +182,7 @@ TEST_F(MyLevelDataFiles, SaveThenLoadGivesBackTheRoom) {
   std::string error;
   ASSERT_TRUE(SaveMyLevelData(path_, BedroomSmall(), &error)) << error;
   ASSERT_TRUE(SaveMyLevelData(path_, d, &error)) << error;  // overwrites
-  EXPECT_EQ(LoadMyLevelData(path_, SizesOf(d), &error), d) << error;
+  EXPECT_EQ(LoadMyLevelData(path_, SizesMadeFor(d), &error), d) << error;
   EXPECT_EQ(FileCount(), 1u);
 }
 
@@ -284,7 +272,7 @@ TEST_F(MyLevelDataFiles, LoadRefusesAFileMadeForOtherRoomListsAndSetsItAside) {
     fs::create_directory(dir_);
     std::string error;
     ASSERT_TRUE(SaveMyLevelData(path_, BedroomSmall(), &error)) << error;
-    MyLevelDataSizes sizes = SizesOf(BedroomSmall());
+    MyLevelDataSizes sizes = SizesMadeFor(BedroomSmall());
     c.edit(sizes);
     sp::LogCapture log;
     EXPECT_FALSE(LoadMyLevelData(path_, sizes, &error));
@@ -322,7 +310,7 @@ TEST_F(MyLevelDataFiles, LoadRefusesBadFilesAndReportsAMissingOne) {
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
                                                  static_cast<std::streamsize>(c.bytes.size()));
     error.clear();
-    EXPECT_FALSE(LoadMyLevelData(path_, SizesOf(BedroomSmall()), &error));
+    EXPECT_FALSE(LoadMyLevelData(path_, SizesMadeFor(BedroomSmall()), &error));
     EXPECT_EQ(error.rfind("room file " + path_ + " refused: " + c.says, 0), 0u) << error;
     EXPECT_NE(error.find("; set aside as " + path_ + ".rejected-"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path_));

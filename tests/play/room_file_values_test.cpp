@@ -1,15 +1,12 @@
 // A room file with absurd numbers in it (well formed, so the reader takes it) must leave the room
 // playable: the file is refused and set aside, or the value is repaired, and either way the book
 // can be dragged, the toy chest hands out toys and the picture frame turns.
-#include <unistd.h>
-
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "play/object_generator.h"
 #include "play/state_changer_object.h"
 #include "play/state_saver_and_loader.h"
@@ -82,14 +79,9 @@ class RoomFileValuesTest : public RoomFixture, public ::testing::WithParamInterf
 
   void SetUp() override {
     RoomFixture::SetUp();
-    dir = fs::temp_directory_path() / ("sp_values_" + std::to_string(::getpid()) + "_" + GetParam().name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    System::SetPersistentDataPath(dir);
-    SetPrefs(PrefStore::InMemory());
+    dir = UseFreshDataFolder();
     scene().name = "Values Room";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string File() const { return dir + "/Values Room.dat"; }
 
   void Build() {
@@ -106,13 +98,7 @@ class RoomFileValuesTest : public RoomFixture, public ::testing::WithParamInterf
       toys[i] = Item("Toy" + std::to_string(i), {-4, -3, 0});
       chest->arrayOfObjectsHolding.emplace_back(toys[i]);
     }
-    auto* frameObj = scene().CreateObject("Frame");
-    frameObj->SetPosition({6, 2, 0});
-    frameObj->AddComponent<BoxCollider2D>();
-    frameObj->AddComponent<SpriteRenderer>();
-    frame = frameObj->AddComponent<StateChangerObject>();
-    frame->isSpriteBased = true;
-    for (int i = 0; i < 3; ++i) frame->arrayOfSpritesToChangeWith.push_back(Assets::MakeSprite("pic" + std::to_string(i), 100, 80));
+    frame = PictureFrame();
     saver = scene().FindByName("Systems", true)->AddComponent<StateSaverAndLoader>();
     saver->arrayOfObjectStateToSave = {Ref<Interactable>(It(book))};
     saver->arrayOfGeneratorsObjects = {Ref<ObjectGenerator>(chest)};
