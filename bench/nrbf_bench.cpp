@@ -32,11 +32,6 @@ MyLevelData BedroomSized() {
   return d;
 }
 
-MyLevelDataSizes SizesOf(const MyLevelData& d) {
-  return {d.arrayOfPositionsX.size(), d.arrayOfGeneratorObjectUsed.size(), d.arrayOfSwitcherObjectsUsed.size(),
-          d.arrayOfStateChangerObjectsUsed.size(), d.arrayOfStructure.size()};
-}
-
 void BM_WriteMyLevelData(benchmark::State& state) {
   const MyLevelData d = BedroomSized();
   for (auto _ : state) benchmark::DoNotOptimize(WriteMyLevelData(d));
@@ -91,7 +86,7 @@ void BM_LoadMyLevelData(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(LoadMyLevelData(file.path(), SizesOf(d), &error));
+  for (auto _ : state) benchmark::DoNotOptimize(LoadMyLevelData(file.path(), SizesMadeFor(d), &error));
 }
 BENCHMARK(BM_LoadMyLevelData)->UseRealTime();
 

@@ -185,6 +185,9 @@ class Component : public Lives {
   virtual const char* TypeName() const = 0;
   // Scene-file fields; every field a scene may set is visited here under its code name.
   virtual void Describe(Fields&) {}
+  // The few fields that tell what state the component is in (a switch's on/off), visited under
+  // their code names for scene dumps. Nothing by default.
+  virtual void DumpState(Fields&) {}
 
   virtual void Awake() {}
   virtual void OnEnable() {}

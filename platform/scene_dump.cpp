@@ -6,6 +6,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/camera.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
@@ -20,6 +21,52 @@ double Round(float f) {
   return d == 0 ? 0.0 : d;
 }
 Json Vec(Vec3 v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+
+// Writes the fields a component visits into a JSON object, each under its code name.
+class StateWriter : public Fields {
+ public:
+  explicit StateWriter(Json& out) : out_(out) {}
+  void Field(const char* n, bool& v) override { out_[n] = v; }
+  void Field(const char* n, int& v) override { out_[n] = v; }
+  void Field(const char* n, float& v) override { out_[n] = Round(v); }
+  void Field(const char* n, std::string& v) override { out_[n] = v; }
+  void Field(const char* n, Vec2& v) override { out_[n] = Json::array({Round(v.x), Round(v.y)}); }
+  void Field(const char* n, Vec3& v) override { out_[n] = Vec(v); }
+  void Field(const char* n, Color& v) override { out_[n] = Json::array({Round(v.r), Round(v.g), Round(v.b), Round(v.a)}); }
+  void Field(const char* n, const Sprite*& v) override { out_[n] = v ? Json(v->name) : Json(nullptr); }
+  void Field(const char* n, const AudioClip*& v) override { out_[n] = v ? Json(v->name) : Json(nullptr); }
+  void Field(const char* n, RefSlot& v) override {
+    GameObject* target = v.Target();
+    out_[n] = target ? Json(target->Path()) : Json(nullptr);
+  }
+  void Field(const char* n, ListSlot& v) override {
+    Json list = Json::array();
+    for (size_t i = 0; i < v.size(); ++i) {
+      Json element = Json::object();
+      StateWriter w(element);
+      v.Element(i, w, "element");
+      list.push_back(std::move(element["element"]));
+    }
+    out_[n] = std::move(list);
+  }
+  void EnumField(const char* n, int& v, const std::vector<std::string>& names) override {
+    out_[n] = v >= 0 && static_cast<size_t>(v) < names.size() ? Json(names[static_cast<size_t>(v)]) : Json(v);
+  }
+
+ private:
+  Json& out_;
+};
+
+Json Components(const GameObject* o) {
+  Json list = Json::array();
+  for (const auto& c : o->components()) {
+    Json entry = Json::object({{"type", c->TypeName()}});
+    StateWriter w(entry);
+    c->DumpState(w);
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
 
 const Camera* MainCamera(const Scene& scene) {
   const Camera* found = nullptr;
@@ -63,6 +110,7 @@ std::string DumpSceneJson(const Scene& scene) {
     }
     // The picture the object itself shows, so a test can tell which state a prop is in.
     if (auto* own = o->GetComponent<SpriteRenderer>(); own && own->sprite) j["sprite"] = own->sprite->name;
+    j["components"] = Components(o);
     objects.push_back(std::move(j));
     return true;
   });

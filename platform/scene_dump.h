@@ -6,13 +6,19 @@
 //     "objects": [ { "path": "/Room/Shelf", "name": "Shelf", "tag": "Untagged",
 //                    "active": true, "activeInHierarchy": true,
 //                    "position": [x, y, z], "localScale": [x, y, z], "parent": "/Room",
-//                    "sorting": { "layer": "Default", "minOrder": 0, "maxOrder": 3 } }, ... ] }
+//                    "sorting": { "layer": "Default", "minOrder": 0, "maxOrder": 3 },
+//                    "sprite": "bedroom/shelf",
+//                    "components": [ { "type": "SpriteRenderer" },
+//                                    { "type": "Interactable", "isAllowToDrag": true } ] }, ... ] }
 //
 // Objects come depth first in child order, inactive ones included. "position" is the world
 // position; "parent" is null for roots. "sorting" spans the SpriteRenderers on the object and all
 // its descendants (inactive ones included); "layer" is that of the first one found (the object's
 // own first, then its children depth first); it is left out when there is none. The camera is
-// the first active camera tagged "MainCamera" in this scene. Numbers are rounded to 1e-4.
+// the first active camera tagged "MainCamera" in this scene. "sprite" is the picture the object's
+// own SpriteRenderer shows, left out when there is none. "components" lists the object's
+// components in order by type name, each with the state its DumpState gives. Numbers are rounded
+// to 1e-4.
 #include <string>
 
 #include "platform/scene.h"

@@ -433,3 +433,5 @@ void Interactable::Describe(Fields& f) {
   f.Field("landingSound", landingSound);
   f.Field("springBackSound", springBackSound);
 }
+
+void Interactable::DumpState(Fields& f) { f.Field("isAllowToDrag", isAllowToDrag); }

@@ -69,6 +69,7 @@ class Interactable : public sp::Component {
   void Awake() override;
   void Start() override;
   void Describe(sp::Fields& f) override;
+  void DumpState(sp::Fields& f) override;
 
  protected:
   // The area behind arrayOfAreasToCollideWith[i], or null.

@@ -68,7 +68,7 @@ void ItemMover::OnTouchBegin(Vec3 mosPos) {
   if (stop) return;
 
   Interactable* chosen = nullptr;
-  int best = -100;
+  int best = kBackgroundSortingOrder;
   for (Collider2D* c : Physics2D::OverlapCircleAll(location.xy(), 0.1f, interactableLayer)) {
     auto* it = c->gameObject()->GetComponent<Interactable>();
     if (!it || !it->isAllowToDrag) continue;

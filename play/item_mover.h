@@ -12,6 +12,8 @@ class ItemMover : public sp::Component {
   static inline sp::Ref<ItemMover> instance;
   static inline sp::Ref<sp::GameObject> selectedItem;
   static inline sp::Vec3 previousPosition;
+  // The rooms' backgrounds are drawn at this order; the finger picks nothing drawn at or behind it.
+  static constexpr int kBackgroundSortingOrder = -100;
 
   int interactableLayer = 1 << 8;
   float BottomYLimit = -2;

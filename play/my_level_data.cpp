@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/nrbf.h"
+#include "play/my_level_data_values.h"
 
 namespace {
 
@@ -148,9 +149,9 @@ std::string SizeMismatch(const MyLevelData& d, const MyLevelDataSizes& s) {
   };
   const Row rows[] = {
       {"arrayOfPositionsX", d.arrayOfPositionsX.size(), s.objects, "saved objects"},
-      {"arrayOfGeneratorObjectUsed", d.arrayOfGeneratorObjectUsed.size(), s.generators, "generators"},
+      {"arrayOfGeneratorObjectUsed", d.arrayOfGeneratorObjectUsed.size(), s.generatorObjects.size(), "generators"},
       {"arrayOfSwitcherObjectsUsed", d.arrayOfSwitcherObjectsUsed.size(), s.switches, "switches"},
-      {"arrayOfStateChangerObjectsUsed", d.arrayOfStateChangerObjectsUsed.size(), s.stateChangers,
+      {"arrayOfStateChangerObjectsUsed", d.arrayOfStateChangerObjectsUsed.size(), s.stateCounts.size(),
        "multi-state props"},
       {"arrayOfStructure", d.arrayOfStructure.size(), s.allObjects, "all objects"},
   };
@@ -162,6 +163,16 @@ std::string SizeMismatch(const MyLevelData& d, const MyLevelDataSizes& s) {
 }
 
 }  // namespace
+
+MyLevelDataSizes SizesMadeFor(const MyLevelData& d) {
+  MyLevelDataSizes s;
+  s.objects = d.arrayOfPositionsX.size();
+  s.generatorObjects = d.arrayOfGeneratorObjectUsed;
+  s.switches = d.arrayOfSwitcherObjectsUsed.size();
+  s.stateCounts = d.arrayOfStateChangerObjectsUsed;
+  s.allObjects = d.arrayOfStructure.size();
+  return s;
+}
 
 std::vector<uint8_t> WriteMyLevelData(const MyLevelData& data) { return sp::WriteNrbf(Schema(), ToValues(data)); }
 
@@ -234,5 +245,8 @@ std::optional<MyLevelData> LoadMyLevelData(const std::string& path, const MyLeve
   if (!data) return refuse(why);
   if (std::string mismatch = SizeMismatch(*data, sizes); !mismatch.empty())
     return refuse("made for other room lists: " + mismatch);
+  std::vector<std::string> repairs;
+  if (std::string why = BoundMyLevelDataValues(*data, sizes, &repairs); !why.empty()) return refuse(why);
+  for (const std::string& r : repairs) sp::Log("room file " + path + ": " + r);
   return data;
 }

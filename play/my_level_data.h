@@ -34,14 +34,24 @@ struct MyLevelData {
   bool operator==(const MyLevelData&) const = default;
 };
 
-// The room's current list sizes; a file made for other lists is refused.
+// What the room's lists hold now. A file made for other lists, or with a value the room cannot
+// take, is refused.
 struct MyLevelDataSizes {
   size_t objects = 0;
-  size_t generators = 0;
+  // One entry per generator: how many objects it hands out (its saved index runs 0..that).
+  std::vector<int32_t> generatorObjects;
   size_t switches = 0;
-  size_t stateChangers = 0;
+  // One entry per multi-state prop: how many pictures or animations it cycles through.
+  std::vector<int32_t> stateCounts;
   size_t allObjects = 0;
+  // How far, in world units, a saved object may stand from its parent and the camera from the
+  // world's origin on either axis; see RoomReach.
+  float reach = 1000;
 };
+
+// The lists of the smallest room the record fits: as long as its arrays, each generator holding as
+// many objects as it has handed out and each multi-state prop as many states as its tap count.
+MyLevelDataSizes SizesMadeFor(const MyLevelData& d);
 
 // Room files larger than this are refused unread.
 inline constexpr size_t kMaxRoomFileBytes = size_t{4} << 20;
@@ -57,7 +67,8 @@ std::optional<MyLevelData> ReadMyLevelData(const std::vector<uint8_t>& bytes, st
 // the file atomically.
 bool SaveMyLevelData(const std::string& path, const MyLevelData& data, std::string* error);
 
-// Reads the room file and checks it against the room's lists. A missing file is reported in
+// Reads the room file and checks it against the room's lists and what they allow
+// (BoundMyLevelDataValues); a value repaired on the way is logged. A missing file is reported in
 // *error and left alone; a file that is refused is logged and set aside (renamed to
 // "<path>.rejected-<time>") so that the room starts from its first-visit arrangement and the next
 // save does not overwrite the evidence.

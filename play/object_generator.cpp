@@ -121,3 +121,5 @@ void ObjectGenerator::Describe(Fields& f) {
   f.Field("isObjectPickWhenClick", isObjectPickWhenClick);
   f.Field("tappingSound", tappingSound);
 }
+
+void ObjectGenerator::DumpState(Fields& f) { f.Field("currentIndexToActive", currentIndexToActive); }

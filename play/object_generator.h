@@ -33,6 +33,7 @@ class ObjectGenerator : public sp::Component {
   void OnColliderPressed() override { OnTap(); }
   void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
+  void DumpState(sp::Fields& f) override;
 
  private:
   void HandOutSpareChild();

@@ -60,3 +60,5 @@ void StateChangerObject::Describe(Fields& f) {
   f.Field("tappingSound", tappingSound);
   f.Field("touchCount", touchCount);
 }
+
+void StateChangerObject::DumpState(Fields& f) { f.Field("touchCount", touchCount); }

@@ -28,6 +28,9 @@ class StateChangerObject : public sp::Component {
   // Taps so far, wrapped: between 1 and the number of entries once tapped.
   int touchCount = 0;
 
+  // How many pictures (or animations) the taps cycle through.
+  int EntryCount() const;
+
   // A tap on the prop; and the finger leaving it.
   void OnTap();
   void OnTapReleased();
@@ -38,9 +41,9 @@ class StateChangerObject : public sp::Component {
   void OnColliderPressed() override { OnTap(); }
   void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
+  void DumpState(sp::Fields& f) override;
 
  private:
   void Step();
-  int EntryCount() const;
   void TakeRenderers();
 };

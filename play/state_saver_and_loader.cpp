@@ -14,6 +14,7 @@
 #include "play/interactable.h"
 #include "play/item_mover.h"
 #include "play/main_script.h"
+#include "play/my_level_data_values.h"
 #include "play/object_generator.h"
 #include "play/placing_object_data.h"
 #include "play/state_changer_object.h"
@@ -106,8 +107,17 @@ Routine StateSaverAndLoader::ChangeSortingOrder(Ref<Interactable> temp, int x, s
 }
 
 MyLevelDataSizes StateSaverAndLoader::ListSizes() const {
-  return {arrayOfObjectStateToSave.size(), arrayOfGeneratorsObjects.size(), arrayOfSwitcherObjects.size(),
-          arrayOfStateChangerObjects.size(), arrayOfAllObjects.size()};
+  MyLevelDataSizes s;
+  s.objects = arrayOfObjectStateToSave.size();
+  for (auto& g : arrayOfGeneratorsObjects)
+    s.generatorObjects.push_back(g ? static_cast<int32_t>(g->arrayOfObjectsHolding.size()) : 0);
+  s.switches = arrayOfSwitcherObjects.size();
+  for (auto& p : arrayOfStateChangerObjects) s.stateCounts.push_back(p ? p->EntryCount() : 0);
+  s.allObjects = arrayOfAllObjects.size();
+  // A room without a measured background keeps the default reach.
+  const float width = 2 * MainScript::maxWidthFromCenter, height = 2 * MainScript::maxHeightFromCenter;
+  if (width > 0 && height > 0) s.reach = RoomReach(width, height);
+  return s;
 }
 
 MyLevelData StateSaverAndLoader::Capture() {

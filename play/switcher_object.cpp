@@ -125,3 +125,5 @@ void SwitcherObject::Describe(Fields& f) {
   f.Field("turnOffBGMusic", turnOffBGMusic);
   f.Field("touchCount", touchCount);
 }
+
+void SwitcherObject::DumpState(Fields& f) { f.Field("touchCount", touchCount); }

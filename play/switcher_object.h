@@ -39,6 +39,7 @@ class SwitcherObject : public sp::Component {
   void OnColliderPressed() override { OnTap(); }
   void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
+  void DumpState(sp::Fields& f) override;
 
  private:
   void Toggle();

@@ -1,4 +1,6 @@
 // The real program, headless: scripted touches in the Bedroom, and clear refusals of bad input.
+#include <algorithm>
+
 #include "tests/e2e/game_run.h"
 
 namespace {
@@ -22,6 +24,10 @@ TEST(BedroomRun, ScriptedDragPutsTheBookOnTheDesk) {
   ASSERT_FALSE(book.is_null());
   EXPECT_EQ(book["parent"], "/Room/Desk/DeskTop/Spot2");
   EXPECT_EQ(book["sorting"]["layer"], "Default");
+  EXPECT_NE(std::find(book["components"].begin(), book["components"].end(),
+                      nlohmann::json({{"type", "Interactable"}, {"isAllowToDrag", true}})),
+            book["components"].end())
+      << book["components"];
   EXPECT_TRUE(std::filesystem::exists(g.Path("mid.json")));
   EXPECT_GT(std::filesystem::file_size(g.Path("end.png")), 10000u);
 }

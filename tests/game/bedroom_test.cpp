@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
 #include "platform/camera.h"
@@ -10,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/scene_dump.h"
 #include "platform/ui.h"
 #include "platform/scene_file.h"
 #include "play/camera_controller.h"
@@ -103,4 +106,45 @@ TEST_F(BedroomTest, SlidingOnEmptyFloorPansTheRoomWithinItsWalls) {
   EXPECT_NEAR(cam->position().x, 24 - 9.6f, 1e-3);
   InputFeed::PointerUp();
   engine.Frame(1.0f / 60);
+}
+
+TEST_F(BedroomTest, DumpShowsEachObjectsComponentsAndThePropsState) {
+  // The component of that type in the dump's entry for the object at path (null when absent).
+  auto component = [](const nlohmann::json& doc, const std::string& path, const std::string& type) {
+    for (auto& o : doc["objects"])
+      if (o["path"] == path)
+        for (auto& c : o["components"])
+          if (c["type"] == type) return c;
+    return nlohmann::json();
+  };
+  auto tap = [&](const std::string& path) {
+    Camera::main()->gameObject()->SetPosition({std::clamp(Find(path)->position().x, -14.4f, 14.4f), 0, -10});
+    engine.Frame(1.0f / 60);
+    InputFeed::PointerDown(ScreenOf(Find(path)->position()));
+    engine.Frame(1.0f / 60);
+    InputFeed::PointerUp();
+    engine.RunSeconds(0.9f);
+  };
+
+  auto before = nlohmann::json::parse(DumpSceneJson(engine.scene()));
+  EXPECT_EQ(component(before, "/Room/Background", "SpriteRenderer"), nlohmann::json({{"type", "SpriteRenderer"}}))
+      << "a component without state is listed by its type alone";
+  EXPECT_EQ(component(before, "/Room/ToyChest", "ObjectGenerator")["currentIndexToActive"], 0);
+  EXPECT_EQ(component(before, "/Room/ToyChest/SpinningTop", "Interactable")["isAllowToDrag"], false)
+      << "held by the chest";
+  EXPECT_EQ(component(before, "/Room/BedsideLamp", "SwitcherObject")["touchCount"], true) << "off: the next tap switches on";
+  EXPECT_EQ(component(before, "/Room/PictureFrame", "StateChangerObject")["touchCount"], 0);
+
+  tap("/Room/ToyChest");
+  tap("/Room/BedsideLamp");
+  tap("/Room/PictureFrame");
+  tap("/Room/PictureFrame");
+  auto after = nlohmann::json::parse(DumpSceneJson(engine.scene()));
+  EXPECT_EQ(component(after, "/Room/ToyChest", "ObjectGenerator")["currentIndexToActive"], 1);
+  const std::string top = Find("/Room/ToyChest/SpinningTop") ? "/Room/ToyChest/SpinningTop"
+                                                              : engine.scene().FindByName("SpinningTop", true)->Path();
+  EXPECT_NE(top, "/Room/ToyChest/SpinningTop") << "handed out of the chest";
+  EXPECT_EQ(component(after, top, "Interactable")["isAllowToDrag"], true);
+  EXPECT_EQ(component(after, "/Room/BedsideLamp", "SwitcherObject")["touchCount"], false) << "on";
+  EXPECT_EQ(component(after, "/Room/PictureFrame", "StateChangerObject")["touchCount"], 2);
 }

@@ -43,11 +43,6 @@ MyLevelData BedroomSmall() {
   return d;
 }
 
-MyLevelDataSizes SizesOf(const MyLevelData& d) {
-  return {d.arrayOfPositionsX.size(), d.arrayOfGeneratorObjectUsed.size(), d.arrayOfSwitcherObjectsUsed.size(),
-          d.arrayOfStateChangerObjectsUsed.size(), d.arrayOfStructure.size()};
-}
-
 // Bytes of a table row: hex pairs ("0C 02 00 00 00") or a LengthPrefixedString below 128 bytes.
 std::vector<uint8_t> H(const std::string& hex) {
   std::vector<uint8_t> out;
@@ -173,7 +168,7 @@ TEST_F(MyLevelDataFiles, SaveThenLoadGivesBackTheRoom) {
     d.arrayOfPositionsY.push_back(-static_cast<float>(i) / 3.0f);
     d.arrayOfPositionsZ.push_back(0.0f);
     d.arrayOfLocalScaleX.push_back(1.0f + static_cast<float>(i % 3) * 0.25f);
-    d.arrayOfBaseSortingOrder.push_back(static_cast<int32_t>(i * 10) - 100);
+    d.arrayOfBaseSortingOrder.push_back(static_cast<int32_t>(i * 10) - 99);  // from the lowest order a room keeps
     d.arrayOfSortingLayerName.push_back(i % 4 == 0 ? "" : i % 4 == 1 ? "Default_Layer" : i % 4 == 2 ? "Drag_Layer" : "Étagère ✓");
     d.arrayOfIsAllowToDrag.push_back(i % 2 == 0);
     d.arrayOfActiveStatus.push_back(i % 5 != 0);
@@ -187,7 +182,7 @@ TEST_F(MyLevelDataFiles, SaveThenLoadGivesBackTheRoom) {
   std::string error;
   ASSERT_TRUE(SaveMyLevelData(path_, BedroomSmall(), &error)) << error;
   ASSERT_TRUE(SaveMyLevelData(path_, d, &error)) << error;  // overwrites
-  EXPECT_EQ(LoadMyLevelData(path_, SizesOf(d), &error), d) << error;
+  EXPECT_EQ(LoadMyLevelData(path_, SizesMadeFor(d), &error), d) << error;
   EXPECT_EQ(FileCount(), 1u);
 }
 
@@ -266,9 +261,9 @@ TEST_F(MyLevelDataFiles, LoadRefusesAFileMadeForOtherRoomListsAndSetsItAside) {
   };
   const Case cases[] = {
       {"objects", [](auto& s) { s.objects = 4; }, "arrayOfPositionsX has length 3 but the room's list of saved objects has 4"},
-      {"generators", [](auto& s) { s.generators = 1; }, "arrayOfGeneratorObjectUsed has length 2 but the room's list of generators has 1"},
+      {"generators", [](auto& s) { s.generatorObjects.resize(1); }, "arrayOfGeneratorObjectUsed has length 2 but the room's list of generators has 1"},
       {"switches", [](auto& s) { s.switches = 0; }, "arrayOfSwitcherObjectsUsed has length 1 but the room's list of switches has 0"},
-      {"state changers", [](auto& s) { s.stateChangers = 2; }, "arrayOfStateChangerObjectsUsed has length 1 but the room's list of multi-state props has 2"},
+      {"state changers", [](auto& s) { s.stateCounts.resize(2); }, "arrayOfStateChangerObjectsUsed has length 1 but the room's list of multi-state props has 2"},
       {"all objects", [](auto& s) { s.allObjects = 30; }, "arrayOfStructure has length 3 but the room's list of all objects has 30"},
   };
   for (auto& c : cases) {
@@ -277,7 +272,7 @@ TEST_F(MyLevelDataFiles, LoadRefusesAFileMadeForOtherRoomListsAndSetsItAside) {
     fs::create_directory(dir_);
     std::string error;
     ASSERT_TRUE(SaveMyLevelData(path_, BedroomSmall(), &error)) << error;
-    MyLevelDataSizes sizes = SizesOf(BedroomSmall());
+    MyLevelDataSizes sizes = SizesMadeFor(BedroomSmall());
     c.edit(sizes);
     sp::LogCapture log;
     EXPECT_FALSE(LoadMyLevelData(path_, sizes, &error));
@@ -315,7 +310,7 @@ TEST_F(MyLevelDataFiles, LoadRefusesBadFilesAndReportsAMissingOne) {
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
                                                  static_cast<std::streamsize>(c.bytes.size()));
     error.clear();
-    EXPECT_FALSE(LoadMyLevelData(path_, SizesOf(BedroomSmall()), &error));
+    EXPECT_FALSE(LoadMyLevelData(path_, SizesMadeFor(BedroomSmall()), &error));
     EXPECT_EQ(error.rfind("room file " + path_ + " refused: " + c.says, 0), 0u) << error;
     EXPECT_NE(error.find("; set aside as " + path_ + ".rejected-"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path_));

@@ -2,7 +2,10 @@
 // A tiny room built in code: camera, background, dispatcher, sound manager, sorter, drag mover and
 // camera controller, plus helpers to make items, areas and floor lines and to drive a finger.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/scheduler.h"
 #include "platform/tween.h"
@@ -23,6 +27,7 @@
 #include "play/placing_object_data.h"
 #include "play/sort_order_manager.h"
 #include "play/sound_manager.h"
+#include "play/state_changer_object.h"
 
 class RoomFixture : public ::testing::Test {
  protected:
@@ -69,6 +74,24 @@ class RoomFixture : public ::testing::Test {
     sorter = sys->AddComponent<SortOrderManager>();
     mover = sys->AddComponent<ItemMover>();
     camCtl = camObj->AddComponent<CameraController>();
+  }
+
+  std::string dataDir;  // set by UseFreshDataFolder, removed after the test
+
+  // An empty data folder of the running test's own, made the game's persistent folder, with the
+  // preferences kept in memory: no room file or key of an earlier test stands in for a first visit.
+  const std::string& UseFreshDataFolder() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // a parameterised name carries its case after a slash
+    dataDir = std::filesystem::temp_directory_path() / ("sp_room_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    sp::System::SetPersistentDataPath(dataDir);
+    sp::SetPrefs(sp::PrefStore::InMemory());
+    return dataDir;
+  }
+  void TearDown() override {
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
   }
 
   // Closes the build batch: everything wakes and starts on the first frame.
@@ -124,6 +147,19 @@ class RoomFixture : public ::testing::Test {
     auto* e = o->AddComponent<sp::EdgeCollider2D>();
     e->points = {{-halfWidth, 0}, {halfWidth, 0}};
     return o;
+  }
+
+  // A picture frame at (6, 2) that shows the next of its three pictures "pic0".."pic2" on each tap.
+  StateChangerObject* PictureFrame() {
+    auto* o = scene().CreateObject("Frame");
+    o->SetPosition({6, 2, 0});
+    o->AddComponent<sp::BoxCollider2D>();
+    o->AddComponent<sp::SpriteRenderer>();
+    auto* f = o->AddComponent<StateChangerObject>();
+    f->isSpriteBased = true;
+    f->tappingSound = sp::Assets::MakeClip("frame_flip", 0.1f);
+    for (int i = 0; i < 3; ++i) f->arrayOfSpritesToChangeWith.push_back(sp::Assets::MakeSprite("pic" + std::to_string(i), 100, 80));
+    return f;
   }
 
   sp::Vec2 Screen(sp::Vec3 world) { return cam->WorldToScreenPoint(world).xy(); }

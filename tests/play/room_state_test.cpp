@@ -24,15 +24,9 @@ class RoomStateTest : public RoomFixture {
 
   void SetUp() override {
     RoomFixture::SetUp();
-    dir = fs::temp_directory_path() / ("sp_room_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    System::SetPersistentDataPath(dir);
-    SetPrefs(PrefStore::InMemory());
+    dir = UseFreshDataFolder();
     scene().name = "Test Room";
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // The room as its scene describes it; called again to play "the next visit".
   void Build() {
@@ -53,14 +47,7 @@ class RoomStateTest : public RoomFixture {
     light = scene().CreateObject("Light", lampObj);
     light->SetActive(false);
     lamp->arrayOfToTurnOn = {Ref<GameObject>(light)};
-    auto* frameObj = scene().CreateObject("Frame");
-    frameObj->SetPosition({6, 2, 0});
-    frameObj->AddComponent<BoxCollider2D>();
-    frameObj->AddComponent<SpriteRenderer>();
-    frame = frameObj->AddComponent<StateChangerObject>();
-    frame->isSpriteBased = true;
-    frame->tappingSound = Assets::MakeClip("frame_flip", 0.1f);
-    for (int i = 0; i < 3; ++i) frame->arrayOfSpritesToChangeWith.push_back(Assets::MakeSprite("pic" + std::to_string(i), 100, 80));
+    frame = PictureFrame();
     auto* sys = scene().FindByName("Systems", true);
     saver = sys->AddComponent<StateSaverAndLoader>();
     saver->arrayOfObjectStateToSave = {Ref<Interactable>(It(book)), Ref<Interactable>(ghost->GetComponent<Interactable>())};
