@@ -66,8 +66,8 @@ void CharacterBarController::OnDisable() {
 void CharacterBarController::Start() {
   if (!myCamera) myCamera = Camera::main();
   myBarRenderer = gameObject()->GetComponent<SpriteRenderer>();
-  if (!myCamera) Log("CharacterBarController on '" + gameObject()->Path() + "': no main camera; the bar cannot slide");
-  if (!myBarRenderer) Log("CharacterBarController on '" + gameObject()->Path() + "': no SpriteRenderer; the bar has no touch area");
+  if (!myCamera) Warn(this, "no main camera; the bar cannot slide");
+  if (!myBarRenderer) Warn(this, "no SpriteRenderer; the bar has no touch area");
   SetPanelRelatedSettings();
   CalculatePositionsData();
 
@@ -81,7 +81,7 @@ void CharacterBarController::Start() {
   }
   characterPanelButton = characterPanelTransform ? characterPanelTransform->GetComponent<Button>() : nullptr;
   if (characterPanelButton) characterPanelButton->onClick.Add(this, [this] { PanelButtonFunction(); });
-  else Log("CharacterBarController on '" + gameObject()->Path() + "': characterPanelTransform carries no Button; the bar cannot be opened by the child");
+  else Warn(this, "characterPanelTransform carries no Button; the bar cannot be opened by the child");
   ClosePanel();
 }
 
@@ -315,7 +315,7 @@ void CharacterBarController::OnTouchEnded() {
   int i = FindTheNearestChild_WithoutParent(held);
   GameObject* slot = i >= 0 ? arrayOfStandingPoints[static_cast<size_t>(i)].get() : nullptr;
   if (!slot) {
-    Log("CharacterBarController on '" + gameObject()->Path() + "': no standing point to put '" + held->name + "' on");
+    Warn(this, "no standing point to put '" + held->name + "' on");
     return;
   }
   ItemMover::selectedItem = nullptr;

@@ -13,7 +13,7 @@ void CharacterButtonNotificationScript::Update() {
   if (!badge) {
     if (!warned_) {
       warned_ = true;
-      Log("CharacterButtonNotificationScript on '" + gameObject()->Path() + "': child 0 has no Image to use as the badge");
+      Warn(this, "child 0 has no Image to use as the badge");
     }
     return;
   }

@@ -77,7 +77,7 @@ void CharacterManager::Start() {
 void CharacterManager::FindParts() {
   GameObject* o = gameObject();
   if (arrayOfHands.size() != 2) {
-    Log("CharacterManager on '" + o->Path() + "': arrayOfHands has " + std::to_string(arrayOfHands.size()) +
+    Warn(this, "arrayOfHands has " + std::to_string(arrayOfHands.size()) +
         " entries, a pupil has two hands; the list is cut or padded to two");
     arrayOfHands.resize(2);
   }
@@ -92,14 +92,14 @@ void CharacterManager::FindParts() {
   }
   for (int i = 0; i < 2; ++i)
     if (!arrayOfHands[static_cast<size_t>(i)])
-      Log("CharacterManager on '" + o->Path() + "': no " + (i == 0 ? "left" : "right") + " hand (first child of " +
+      Warn(this, std::string("no ") + (i == 0 ? "left" : "right") + " hand (first child of " +
           (i == 0 ? "LeftArm_3" : "RightArm_3") + "); that hand holds nothing");
 
   arrayOfBodyParts.clear();
   for (auto* a : o->GetComponentsInChildren<PlacingObjectData>(false)) arrayOfBodyParts.emplace_back(a);
 
   dialogueBox = o->GetChild(1);
-  if (!dialogueBox) Log("CharacterManager on '" + o->Path() + "': no speech bubble (child 1); no faces are shown");
+  if (!dialogueBox) Warn(this, "no speech bubble (child 1); no faces are shown");
   GameObject* group = o->GetChild(2);
   GameObject* holder = group ? group->GetChild(1) : nullptr;
   fillBar = holder ? holder->GetChild(0) : nullptr;
@@ -108,7 +108,7 @@ void CharacterManager::FindParts() {
     // bar is made a filled image here: a full-looking bar at low mood would tell the child nothing.
     im->type = Image::Type::Filled;
   } else {
-    Log("CharacterManager on '" + o->Path() + "': no mood bar (child 0 of child 1 of child 2, with an Image); the mood is kept but not shown");
+    Warn(this, "no mood bar (child 0 of child 1 of child 2, with an Image); the mood is kept but not shown");
   }
 }
 
@@ -245,8 +245,8 @@ void CharacterManager::ResetMyCharacter() {
     }
     if (!warnedNoBar_) {
       warnedNoBar_ = true;
-      Log("CharacterManager on '" + o->Path() + "': the drag began in the bar strip but the room has no bar with a " +
-          "standing point; the pupil goes back to where the drag began");
+      Warn(this, "the drag began in the bar strip but the room has no bar with a "
+               "standing point; the pupil goes back to where the drag began");
     }
   }
 
@@ -313,7 +313,7 @@ void CharacterManager::SetFace(int index) {
   GameObject* face = dialogueBox->GetChild(0);
   if (!face) return;
   if (index < 0 || index >= static_cast<int>(smileyImage.size())) {
-    Log("CharacterManager on '" + gameObject()->Path() + "': no face " + std::to_string(index) + " in smileyImage (" +
+    Warn(this, "no face " + std::to_string(index) + " in smileyImage (" +
         std::to_string(smileyImage.size()) + " given)");
     return;
   }

@@ -25,7 +25,6 @@ int Saturate(long long v) { return static_cast<int>(std::clamp<long long>(v, INT
 
 }  // namespace
 
-std::string CoinCollectionSystem::Where() const { return "CoinCollectionSystem on '" + gameObject()->Path() + "'"; }
 
 void CoinCollectionSystem::Awake() {
   instance = this;

@@ -75,7 +75,6 @@ class CoinCollectionSystem : public sp::Component {
   void Land(long long delta, bool singleCoin);
   void StartFadeOut();
   void FinishFadeOut();
-  std::string Where() const;
 
   // Stored but not yet shown by the counter: the sum of the changes whose text has not landed.
   long long unshown_ = 0;

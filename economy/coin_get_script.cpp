@@ -19,7 +19,7 @@ void CoinGetScript::OnColliderPressed() {
   // A coin tapped again on its way would pay twice.
   if (flying_) return;
   if (!CoinCollectionSystem::instance) {
-    Log("CoinGetScript on '" + gameObject()->Path() + "': no CoinCollectionSystem in this scene; the coin stays");
+    Warn(this, "no CoinCollectionSystem in this scene; the coin stays");
     return;
   }
   if (SoundManager::instance) SoundManager::Effect(SoundManager::instance->buttonClick);

@@ -92,7 +92,6 @@ bool ItemUnlockScript::IsUnlocked(int index) const {
   return index >= 0 && static_cast<size_t>(index) < lockButton.size() && IsOpen(LockName(index));
 }
 
-std::string ItemUnlockScript::Where() const { return "ItemUnlockScript on '" + gameObject()->Path() + "'"; }
 
 std::string ItemUnlockScript::LockName(int i) const {
   const GameObject* o = lockButton[static_cast<size_t>(i)].get();

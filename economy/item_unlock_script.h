@@ -72,7 +72,6 @@ class ItemUnlockScript : public sp::Component {
  private:
   enum class State { Idle, Asking, NotEnough };
 
-  std::string Where() const;
   std::string LockName(int i) const;
   bool CheckIndex(int index, const char* operation) const;
   void CheckLists() const;

@@ -28,7 +28,7 @@ void LockScript::OnColliderPressed() {
   SoundManager::Effect(clickSound);
   if (auto* a = gameObject()->GetComponent<Animator>(); a && a->FindClip(kClickAnimation)) a->Play(kClickAnimation);
   if (!unlocks) {
-    Log("LockScript on '" + gameObject()->Path() + "': the main camera has no ItemUnlockScript; the lock cannot open");
+    Warn(this, "the main camera has no ItemUnlockScript; the lock cannot open");
     return;
   }
   unlocks->DisplayUnlockPopUp(index);

@@ -23,7 +23,7 @@ void MainCoinScript::Start() {
 void MainCoinScript::ShowSomeCoins() {
   int n = amountOfCoinToShow;
   if (n < 0 || static_cast<size_t>(n) > coin.size()) {
-    Log("MainCoinScript on '" + gameObject()->Path() + "': amountOfCoinToShow is " + std::to_string(n) + " but coin holds " +
+    Warn(this, "amountOfCoinToShow is " + std::to_string(n) + " but coin holds " +
         std::to_string(coin.size()) + "; showing " + (n < 0 ? "none" : "all of them"));
     n = n < 0 ? 0 : static_cast<int>(coin.size());
   }
@@ -38,7 +38,7 @@ void MainCoinScript::ClaimReward() {
   CoinCollectionSystem* wallet = CoinCollectionSystem::instance.get();
   if (!wallet) {
     // Leaving the flag set lets the next room that has a wallet pay it.
-    Log("MainCoinScript on '" + gameObject()->Path() + "': no CoinCollectionSystem in this scene; the minigame reward waits");
+    Warn(this, "no CoinCollectionSystem in this scene; the minigame reward waits");
     return;
   }
   GameManager::miniGameComplete = false;

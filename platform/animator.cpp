@@ -53,7 +53,7 @@ void Animator::WarnOnce(const std::string& key, const std::string& line) {
 void Animator::Play(const std::string& clipName, float normalizedTime) {
   const AnimationClip* c = FindClip(clipName);
   if (!c) {
-    WarnOnce("clip:" + clipName, "Animator on '" + gameObject()->Path() + "': no clip named '" + clipName + "'");
+    WarnOnce("clip:" + clipName, Where() + ": no clip named '" + clipName + "'");
     return;
   }
   current_ = clipName;
@@ -110,7 +110,7 @@ bool Animator::FireEvents(const AnimationClip& c, float from, float to) {
       if (!self) return false;
     }
     if (!received)
-      WarnOnce("event:" + e.operation, "Animator on '" + gameObject()->Path() + "': no receiver for event '" +
+      WarnOnce("event:" + e.operation, Where() + ": no receiver for event '" +
                                             e.operation + "' of clip '" + c.name + "'");
     if (gen != generation_ || !isActiveAndEnabled()) return false;
   }
@@ -163,7 +163,7 @@ void Animator::Apply(const AnimationClip& c, float t) {
     if (curve.keys.empty()) continue;
     GameObject* target = curve.path.empty() ? gameObject() : gameObject()->Find(curve.path);
     if (!target) {
-      WarnOnce("path:" + curve.path, "Animator on '" + gameObject()->Path() + "': no child '" + curve.path +
+      WarnOnce("path:" + curve.path, Where() + ": no child '" + curve.path +
                                          "' for clip '" + c.name + "'");
       continue;
     }
@@ -199,7 +199,7 @@ void Animator::Apply(const AnimationClip& c, float t) {
       if (!col) continue;
       (p == "r" ? col->r : p == "g" ? col->g : p == "b" ? col->b : col->a) = v;
     } else {
-      WarnOnce("prop:" + p, "Animator on '" + gameObject()->Path() + "': unknown property '" + p + "'");
+      WarnOnce("prop:" + p, Where() + ": unknown property '" + p + "'");
     }
     if (!alive()) return;
   }

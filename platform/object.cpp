@@ -236,6 +236,10 @@ void GameObject::DestroyNow() {
 
 Component::~Component() = default;
 
+std::string Component::Where() const { return std::string(TypeName()) + " on '" + object_->Path() + "'"; }
+
+void Warn(const Component* c, const std::string& message) { Log(c->Where() + ": " + message); }
+
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

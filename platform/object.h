@@ -183,6 +183,8 @@ class Component : public Lives {
 
   // The type name used by scene files and dumps.
   virtual const char* TypeName() const = 0;
+  // "Type on '/Path/Of/Object'": how a component names itself in log lines.
+  std::string Where() const;
   // Scene-file fields; every field a scene may set is visited here under its code name.
   virtual void Describe(Fields&) {}
   // The few fields that tell what state the component is in (a switch's on/off), visited under
@@ -235,6 +237,10 @@ class Component : public Lives {
   int sceneIndex_ = -1;
   std::unordered_map<std::string, std::function<void()>> ops_;
 };
+
+// Logs a line that starts with the component's type and object path, so every warning of a
+// scene says which piece of it is at fault.
+void Warn(const Component* c, const std::string& message);
 
 // Declares TypeName for a component class.
 #define SP_COMPONENT(Name)                                  \

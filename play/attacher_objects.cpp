@@ -31,12 +31,12 @@ void AttacherObjects::MakeThread() {
   endPoint = nullptr;
   GameObject* me = gameObject();
   if (ThreadPrefab.empty()) {
-    Log("AttacherObjects on '" + me->Path() + "': no ThreadPrefab is set; it has no string");
+    Warn(this, "no ThreadPrefab is set; it has no string");
     return;
   }
   GameObject* t = InstantiateTemplate(*me->scene(), ThreadPrefab, nullptr);
   if (!t) {
-    Log("AttacherObjects on '" + me->Path() + "': the string template '" + ThreadPrefab + "' did not build");
+    Warn(this, "the string template '" + ThreadPrefab + "' did not build");
     return;
   }
   t->name = me->name + " Thread";
@@ -45,7 +45,7 @@ void AttacherObjects::MakeThread() {
   ThreadRenderer* thread = t->GetComponentInChildren<ThreadRenderer>(true);
   if (!thread || thread->arrayOfThreadPoints.empty() || !thread->arrayOfThreadPoints.front() ||
       !thread->arrayOfThreadPoints.back()) {
-    Log("AttacherObjects on '" + me->Path() + "': the template '" + ThreadPrefab +
+    Warn(this, "the template '" + ThreadPrefab +
         "' has no ThreadRenderer with points; it has no string");
     return;
   }

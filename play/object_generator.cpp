@@ -56,7 +56,7 @@ void ObjectGenerator::OnTap() {
   Interactable* it = o ? o->GetComponent<Interactable>() : nullptr;
   if (!it) {
     // Move on, so that the next tap gives the next object rather than failing here for ever.
-    Log("ObjectGenerator on '" + gameObject()->Path() + "': held object " + std::to_string(currentIndexToActive) +
+    Warn(this, "held object " + std::to_string(currentIndexToActive) +
         (o ? " ('" + o->Path() + "') has no Interactable" : " is gone") + "; skipped");
     ++currentIndexToActive;
     return;

@@ -43,7 +43,7 @@ void AdsScript::Start() {
     if (System::networkReachable()) {
       PlayerPrefs::SetInt("ConsentSet", 1);
       if (MobAdsNetwork::instance) MobAdsNetwork::instance->InitializeAds();
-      else Log("AdsScript on " + gameObject()->Path() + ": no ads wrapper (MobAdsNetwork) is living; adverts stay off");
+      else Warn(this, "no ads wrapper (MobAdsNetwork) is living; adverts stay off");
       GameManager::mobAdsInitialized = true;
     }
     HideButtons();

@@ -9,7 +9,7 @@
 void BackButtonScript::Update() {
   if (!sp::Input::GetKeyDown(sp::Key::Back) || stop) return;
   // A next-room or Home exit already running goes on to where it was going.
-  if (SceneAlreadyLeaving("BackButtonScript on '" + gameObject()->Path() + "'")) return;
+  if (SceneAlreadyLeaving(Where())) return;
   stop = true;
   if (StateSaverAndLoader::instance) StateSaverAndLoader::instance->SaveTheState();
   // A way back that does not exist yet leaves the child in the room; the key must keep working.

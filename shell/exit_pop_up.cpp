@@ -28,7 +28,7 @@ void ExitPopUp::SetShown(bool on) {
 }
 
 void ExitPopUp::Start() {
-  if (!ExitPopBg) Log("ExitPopUp on " + gameObject()->Path() + ": ExitPopBg is not set; the back key cannot ask to quit");
+  if (!ExitPopBg) Warn(this, "ExitPopBg is not set; the back key cannot ask to quit");
   SetShown(false);
 }
 

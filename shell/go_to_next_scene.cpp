@@ -98,7 +98,7 @@ void GoToNextSceneScript::OnDestroy() {
 
 void GoToNextSceneScript::GoToNextScene() {
   if (leaving_) return;
-  const std::string who = "GoToNextSceneScript on '" + gameObject()->Path() + "'";
+  const std::string who = Where();
   // Refused before anything is locked or faded, so the child keeps playing where they are; and
   // while the scene is already on its way out this press changes nothing, not even the advert.
   if (SceneAlreadyLeaving(who) || !LoadingScene::CanOpen(sceneNumber, who)) return;
@@ -131,7 +131,7 @@ void GoToNextSceneDirect::OnDestroy() {
 
 void GoToNextSceneDirect::GoToNextScene() {
   if (stop) return;
-  const std::string who = "GoToNextSceneDirect on '" + gameObject()->Path() + "'";
+  const std::string who = Where();
   if (SceneAlreadyLeaving(who)) return;
   if (nextSceneName.empty() || !SceneManager::CanLoad(nextSceneName)) {
     Log(who + ": no scene named '" + nextSceneName +

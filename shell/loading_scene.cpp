@@ -62,7 +62,7 @@ void LoadingScene::Start() {
   barFilled = false;
   LoadingTime = 0.3f;
   if (!LoadingBar)
-    Log("LoadingScene on '" + gameObject()->Path() + "': no LoadingBar; the screen moves on without one");
+    Warn(this, "no LoadingBar; the screen moves on without one");
   // A scene file cannot say so (its "type" key names the component), and a bar that is not a
   // filled image would stand still while the screen loads.
   if (LoadingBar && LoadingBar->type != Image::Type::Filled) LoadingBar->type = Image::Type::Filled;

@@ -71,7 +71,7 @@ void MainMenuScript::Start() {
 
 void MainMenuScript::StartMusic() {
   if (!bgMusicInstance) {
-    Log("MainMenuScript on " + gameObject()->Path() + ": bgMusicInstance is not set; the menu stays quiet");
+    Warn(this, "bgMusicInstance is not set; the menu stays quiet");
     return;
   }
   // Each start of the menu brings its own music object, so the old one goes and there is never more than one.
@@ -84,7 +84,7 @@ void MainMenuScript::StartMusic() {
 void MainMenuScript::Intro() {
   const float slow = GameManager::gameSpeed + 0.5f;
   if (!title) {
-    Log("MainMenuScript on " + gameObject()->Path() + ": title is not set; the buttons come in without it");
+    Warn(this, "title is not set; the buttons come in without it");
   }
   Ref<MainMenuScript> self(this);
   auto afterTitle = [self, slow] {
@@ -127,7 +127,7 @@ void MainMenuScript::OnClickPlayButton() {
   auto leave = [self] {
     if (!self) return;
     ShowAdsOnSceneChange();
-    if (!StartStandardSceneExit(kSelectionScene, "MainMenuScript on '" + self->gameObject()->Path() + "'"))
+    if (!StartStandardSceneExit(kSelectionScene, self->Where()))
       self->ComeBack();
   };
   auto fadeButtons = [self, leave] {
@@ -161,7 +161,7 @@ void MainMenuScript::ComeBack() {
 
 void MainMenuScript::OnClickRateUs() {
   if (!parentGate) {
-    Log("MainMenuScript on " + gameObject()->Path() + ": parentGate is not set; Rate stays shut rather than leave the game unasked");
+    Warn(this, "parentGate is not set; Rate stays shut rather than leave the game unasked");
     return;
   }
   Ref<MainMenuScript> self(this);
@@ -171,7 +171,7 @@ void MainMenuScript::OnClickRateUs() {
 }
 
 void MainMenuScript::OpenStorePage() {
-  if (rateUsLink.empty()) Log("MainMenuScript on " + gameObject()->Path() + ": rateUsLink is empty; the store page has no package name");
+  if (rateUsLink.empty()) Warn(this, "rateUsLink is empty; the store page has no package name");
   System::OpenURL("market://details?id=" + rateUsLink);
   AnalyticsReporter::EventReport(analyticsScenes::MainMenu, analyticsGameEvents::RateUs, "RateUs Button Clicked");
 }

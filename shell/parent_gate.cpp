@@ -30,9 +30,9 @@ void ParentGate::Describe(Fields& f) {
 bool ParentGate::AnyOpen() { return openCount_ > 0 || backKeyFrame_ == Time::frameCount(); }
 
 void ParentGate::Start() {
-  if (!popUp) Log("ParentGate on " + gameObject()->Path() + ": popUp is not set; the gate can never open");
+  if (!popUp) Warn(this, "popUp is not set; the gate can never open");
   if (answerButtons.size() < 2 || answerButtons.size() != answerTexts.size())
-    Log("ParentGate on " + gameObject()->Path() + ": needs at least two answer buttons, each with its text");
+    Warn(this, "needs at least two answer buttons, each with its text");
   if (popUp) popUp->SetActive(false);
 }
 

@@ -74,7 +74,7 @@ void SelectionScript::Start() {
   Input::multiTouchEnabled = false;
   stop = true;
   if (content.size() != contentSceneName.size())
-    Log("SelectionScript on " + gameObject()->Path() + ": content has " + std::to_string(content.size()) +
+    Warn(this, "content has " + std::to_string(content.size()) +
         " pictures but contentSceneName " + std::to_string(contentSceneName.size()) +
         " scene numbers; a picture without a number opens nothing");
 
@@ -84,7 +84,7 @@ void SelectionScript::Start() {
     minCameraX = controller->minimum_CameraX;
     maxCameraX = controller->maximum_CameraX;
   } else {
-    Log("SelectionScript on " + gameObject()->Path() + ": no CameraControllerIndependentScript; the school cannot scroll");
+    Warn(this, "no CameraControllerIndependentScript; the school cannot scroll");
   }
   CameraControllerIndependentScript::stop = true;
   GameObject* cam = CameraObject();

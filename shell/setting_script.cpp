@@ -99,7 +99,7 @@ void SettingScript::Show(const Ref<GameObject>& control, const std::vector<const
   if ((!isSpriteBased && !always) || !control) return;
   auto* image = control->GetComponent<Image>();
   if (!image || which >= static_cast<int>(sprites.size()) || !sprites[static_cast<size_t>(which)]) {
-    Log("SettingScript on " + gameObject()->Path() + ": " + what + " needs an image and a picture " +
+    Warn(this, std::string(what) + " needs an image and a picture " +
         std::to_string(which) + " to show");
     return;
   }
@@ -126,7 +126,7 @@ void SettingScript::Start() {
     ApplySliderVolumes();
     Slider* sound = SliderOf(soundButton);
     Slider* music = SliderOf(musicButton);
-    if (!sound || !music) Log("SettingScript on " + gameObject()->Path() + ": the slider variant needs a slider on soundButton and on musicButton");
+    if (!sound || !music) Warn(this, "the slider variant needs a slider on soundButton and on musicButton");
     if (sound) {
       sound->SetValue(GameManager::soundValue);
       sound->onValueChanged.Add(this, [this](float) { OnChangingSoundValue(); });
@@ -170,7 +170,7 @@ void SettingScript::SettingButtonPressed() {
     // Never over another pop-up or a payout (the lock is theirs, and closing this one would give
     // the room back under them), nor while the scene is leaving (its wait runs on game time).
     if (EnableDisableItems::instance && EnableDisableItems::instance->locked()) return;
-    if (SceneAlreadyLeaving("SettingScript on '" + gameObject()->Path() + "'")) return;
+    if (SceneAlreadyLeaving(Where())) return;
     settingPopUpEnabled = true;
     AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::PauseClicked, scene + " Paused");
     if (exitPopUp) exitPopUp->SetActive(false);
@@ -272,7 +272,7 @@ void SettingScript::SetControlsInteractable(bool on) {
 void SettingScript::HomeButtonPressed() {
   if (homePressed_) return;
   // The way out already taken wins; the pop-up stays as it is, for the scene is going anyway.
-  if (SceneAlreadyLeaving("SettingScript on '" + gameObject()->Path() + "'")) return;
+  if (SceneAlreadyLeaving(Where())) return;
   homePressed_ = true;
   Time::SetTimeScale(1);
   SetControlsInteractable(false);
@@ -281,7 +281,7 @@ void SettingScript::HomeButtonPressed() {
   GameManager::showAdsOnHome = System::networkReachable() ? showAds : false;
   GameManager::gamePaused = false;
   if (EnableDisableItems::instance) EnableDisableItems::instance->DisableInteractiveItems();
-  if (StartStandardSceneExit(kHome, "SettingScript on '" + gameObject()->Path() + "'")) return;
+  if (StartStandardSceneExit(kHome, Where())) return;
   // No way home after all: the pop-up stays open and usable, the game still paused.
   homePressed_ = false;
   SetControlsInteractable(true);

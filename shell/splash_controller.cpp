@@ -20,7 +20,7 @@ void SplashController::CloseSplash() { PlayClip(closingAnimation, "closingAnimat
 void SplashController::PlayClip(const std::string& clip, const char* what) {
   auto* animator = gameObject()->GetComponent<sp::Animator>();
   if (!animator || !animator->FindClip(clip)) {
-    sp::Log("SplashController on " + gameObject()->Path() + ": " + what + " '" + clip +
+    sp::Warn(this, std::string(what) + " '" + clip +
             "' is not a clip of the object's animator");
     return;
   }
