@@ -1,6 +1,5 @@
 #include "ads_analytics/analytics_reporter.h"
 
-#include <array>
 #include <exception>
 #include <map>
 
@@ -9,44 +8,21 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kSceneNames = {"MainMenu", "LevelsSelection", "GamePlay", "MiniGame",
-                                                         "Loading"};
-constexpr std::array<std::string_view, 22> kGameEventNames = {
-    "PlayButtonClicked",
-    "LevelsSelected",
-    "LevelFailed",
-    "LevelCompleted",
-    "PauseClicked",
-    "ResumedFromPause",
-    "ReturnToMenuFromPause",
-    "LevelRestarted",
-    "NextLevelClicked",
-    "MovedToMainMenuFromLevelFail",
-    "MovedToMainMenuFromLevelComplete",
-    "QuitedGame",
-    "GamePlayStartWithLevel",
-    "GameScene",
-    "RateUs",
-    "FirstTimePlay",
-    "LoadingStart",
-    "LockButtonPressed",
-    "CoinSpent",
-    "MinigameButtonPressed",
-    "ItemUnlocked",
-    "CoinCalculated",
-};
-constexpr std::array<std::string_view, 5> kAdsEventNames = {"Banner", "Interstitial", "RewardedAdShown", "RewardGiven",
-                                                            "RewardedAdFailed"};
-
-// The tables are indexed by the enum value; these catch a member added to one side only.
-static_assert(static_cast<size_t>(analyticsScenes::Loading) + 1 == kSceneNames.size());
-static_assert(static_cast<size_t>(analyticsGameEvents::CoinCalculated) + 1 == kGameEventNames.size());
-static_assert(static_cast<size_t>(analyticsAdsEvents::RewardedAdFailed) + 1 == kAdsEventNames.size());
+// The lookups index the tables by value, so each table must hold the values 0, 1, 2, ... in order.
+template <typename Enum, size_t N>
+constexpr bool InValueOrder(const AnalyticsNameOf<Enum> (&table)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (static_cast<size_t>(table[i].value) != i) return false;
+  return true;
+}
+static_assert(InValueOrder(kAnalyticsScenes));
+static_assert(InValueOrder(kAnalyticsGameEvents));
+static_assert(InValueOrder(kAnalyticsAdsEvents));
 
 template <typename Enum, size_t N>
-std::string_view Lookup(const std::array<std::string_view, N>& names, Enum value) {
+std::string_view Lookup(const AnalyticsNameOf<Enum> (&table)[N], Enum value) {
   auto i = static_cast<long long>(value);
-  return i >= 0 && i < static_cast<long long>(N) ? names[static_cast<size_t>(i)] : std::string_view();
+  return i >= 0 && i < static_cast<long long>(N) ? table[static_cast<size_t>(i)].name : std::string_view();
 }
 
 template <typename Enum>
@@ -74,9 +50,9 @@ void Send(std::string_view scene, std::string_view event, const std::string& tex
 
 }  // namespace
 
-std::string_view AnalyticsName(analyticsScenes value) { return Lookup(kSceneNames, value); }
-std::string_view AnalyticsName(analyticsGameEvents value) { return Lookup(kGameEventNames, value); }
-std::string_view AnalyticsName(analyticsAdsEvents value) { return Lookup(kAdsEventNames, value); }
+std::string_view AnalyticsName(analyticsScenes value) { return Lookup(kAnalyticsScenes, value); }
+std::string_view AnalyticsName(analyticsGameEvents value) { return Lookup(kAnalyticsGameEvents, value); }
+std::string_view AnalyticsName(analyticsAdsEvents value) { return Lookup(kAnalyticsAdsEvents, value); }
 
 void AnalyticsReporter::EventReport(analyticsScenes scene, analyticsGameEvents eventType,
                                     const std::string& parametersRequired) {

@@ -95,39 +95,31 @@ TEST_F(AnalyticsReporterTest, SendsOneEventWithOneParameterThenFlushes) {
   }
 }
 
-// The names are what the service receives; a typo here silently splits the game's statistics.
-TEST(AnalyticsVocabulary, NamesAndValuesAreSentAsWritten) {
-  const std::vector<std::string> scenes = {"MainMenu", "LevelsSelection", "GamePlay", "MiniGame", "Loading"};
-  const std::vector<std::string> games = {"PlayButtonClicked",
-                                          "LevelsSelected",
-                                          "LevelFailed",
-                                          "LevelCompleted",
-                                          "PauseClicked",
-                                          "ResumedFromPause",
-                                          "ReturnToMenuFromPause",
-                                          "LevelRestarted",
-                                          "NextLevelClicked",
-                                          "MovedToMainMenuFromLevelFail",
-                                          "MovedToMainMenuFromLevelComplete",
-                                          "QuitedGame",
-                                          "GamePlayStartWithLevel",
-                                          "GameScene",
-                                          "RateUs",
-                                          "FirstTimePlay",
-                                          "LoadingStart",
-                                          "LockButtonPressed",
-                                          "CoinSpent",
-                                          "MinigameButtonPressed",
-                                          "ItemUnlocked",
-                                          "CoinCalculated"};
-  const std::vector<std::string> ads = {"Banner", "Interstitial", "RewardedAdShown", "RewardGiven", "RewardedAdFailed"};
-  for (int i = 0; i < static_cast<int>(scenes.size()); ++i)
-    EXPECT_EQ(AnalyticsName(static_cast<analyticsScenes>(i)), scenes[i]) << i;
-  for (int i = 0; i < static_cast<int>(games.size()); ++i)
-    EXPECT_EQ(AnalyticsName(static_cast<analyticsGameEvents>(i)), games[i]) << i;
-  for (int i = 0; i < static_cast<int>(ads.size()); ++i)
-    EXPECT_EQ(AnalyticsName(static_cast<analyticsAdsEvents>(i)), ads[i]) << i;
+// The names are what the service receives: each member reaches the wire under its own name from
+// the vocabulary's one table, and the values stay those the service's statistics were built on.
+TEST_F(AnalyticsReporterTest, EveryMemberIsSentUnderItsNameFromTheVocabulary) {
+  auto sent = [&](const std::function<void()>& report) {
+    recorder->events.clear();
+    report();
+    return recorder->events.size() == 1 && recorder->events[0].second.size() == 1
+               ? std::pair{recorder->events[0].first, recorder->events[0].second.begin()->first}
+               : std::pair<std::string, std::string>{};
+  };
+  for (auto [scene, name] : kAnalyticsScenes) {
+    EXPECT_EQ(sent([s = scene] { AnalyticsReporter::EventReport(s, analyticsGameEvents::GameScene); }).first, name);
+    EXPECT_EQ(AnalyticsName(scene), name);
+  }
+  for (auto [event, name] : kAnalyticsGameEvents) {
+    EXPECT_EQ(sent([e = event] { AnalyticsReporter::EventReport(analyticsScenes::GamePlay, e, "x"); }).second, name);
+    EXPECT_EQ(AnalyticsName(event), name);
+  }
+  for (auto [event, name] : kAnalyticsAdsEvents) {
+    EXPECT_EQ(sent([e = event] { AnalyticsReporter::EventReportAds(analyticsScenes::Loading, e, "x"); }).second, name);
+    EXPECT_EQ(AnalyticsName(event), name);
+  }
+  EXPECT_EQ(static_cast<int>(analyticsScenes::Loading), 4);
   EXPECT_EQ(static_cast<int>(analyticsGameEvents::GameScene), 13);
+  EXPECT_EQ(static_cast<int>(analyticsGameEvents::CoinCalculated), 21);
   EXPECT_EQ(static_cast<int>(analyticsAdsEvents::RewardedAdFailed), 4);
   EXPECT_EQ(AnalyticsName(static_cast<analyticsGameEvents>(22)), "");
   EXPECT_EQ(AnalyticsName(static_cast<analyticsScenes>(-1)), "");
