@@ -57,6 +57,12 @@ AdUnits HouseAdsSettings::DefaultUnits() {
           "house-test/rewarded"};
 }
 
+std::vector<std::string> HouseAdsSettings::DefaultCards() {
+  return {"ads/card_bedroom", "ads/card_canteen", "ads/card_pupils"};
+}
+
+std::vector<std::string> HouseAdsSettings::DefaultBanners() { return {"ads/banner_school", "ads/banner_pupils"}; }
+
 namespace {
 
 // ---- the worker: the one thread that raises every event, in the order asked for
@@ -121,11 +127,6 @@ class Worker {
 constexpr int kBannerOrder = 30000;
 constexpr int kFullScreenOrder = 31000;
 
-const char* const kCards[] = {"ads/card_bedroom", "ads/card_pizza", "ads/card_basketball", "ads/card_fishing"};
-const char* const kBanners[] = {"ads/banner_school", "ads/banner_treats"};
-constexpr int kCardCount = static_cast<int>(sizeof kCards / sizeof kCards[0]);
-constexpr int kBannerCount = static_cast<int>(sizeof kBanners / sizeof kBanners[0]);
-
 // Calls onFrame every frame with the real frame time (adverts run while the game is paused) and
 // takes the card away when it answers false.
 class HouseAdCard : public Component {
@@ -181,7 +182,7 @@ struct FullScreenCard {
 
 // Dimmed backdrop (it also keeps touches from reaching the game), the picture, and the close button
 // in the corner where children look for it.
-FullScreenCard BuildFullScreenCard(const char* name, const char* art) {
+FullScreenCard BuildFullScreenCard(const char* name, const std::string& art) {
   FullScreenCard f;
   f.root = NewCardCanvas(name, kFullScreenOrder);
   if (!f.root) return f;
@@ -216,7 +217,7 @@ struct HouseAds::Impl {
   int initializeCalls = 0;
   AdRequest lastRequest;
   std::string lastRequestUnit;
-  int nextCard = 0, nextBanner = 0;
+  size_t nextCard = 0, nextBanner = 0;
   // Last member: it is joined first, while everything its tasks might read still exists.
   Worker worker;
 
@@ -231,8 +232,11 @@ struct HouseAds::Impl {
     if (settings.failLoad) return "No fill: no advert is available";
     return "";
   }
-  const char* NextCard() { return kCards[nextCard++ % kCardCount]; }
-  const char* NextBanner() { return kBanners[nextBanner++ % kBannerCount]; }
+  std::string NextCard() { return Next(settings.cards, nextCard); }
+  std::string NextBanner() { return Next(settings.banners, nextBanner); }
+  static std::string Next(const std::vector<std::string>& art, size_t& next) {
+    return art.empty() ? std::string() : art[next++ % art.size()];
+  }
 };
 
 namespace {
@@ -389,7 +393,7 @@ class HouseBanner final : public BannerView,
   }
 
   bool wanted_ = false;  // main loop only, like the art names
-  std::string art_ = kBanners[0], shownArt_ = kBanners[0];
+  std::string art_, shownArt_;
 };
 
 // ---- interstitial: a full-screen card with a close button

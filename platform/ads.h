@@ -194,8 +194,15 @@ struct HouseAdsSettings {
   bool failShow = false;       // full-screen adverts fail to show
   bool offline = false;        // the ad network cannot be reached: every load fails
   AdUnits units = DefaultUnits();
+  // The pictures (art names) shown in turn: full-screen cards by interstitials and rewarded
+  // adverts, strips by banners.
+  std::vector<std::string> cards = DefaultCards();
+  std::vector<std::string> banners = DefaultBanners();
 
   static AdUnits DefaultUnits();
+  // Only what the game has: a room or minigame that joins the game adds its card here.
+  static std::vector<std::string> DefaultCards();
+  static std::vector<std::string> DefaultBanners();
 };
 
 // Reads the settings file (ads.json in the data folder). A missing file changes nothing; a damaged

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -385,6 +386,59 @@ TEST_F(HouseAdsTest, AnInterstitialOnScreenIsNotLoadedAndShowingItAgainChangesNo
   EXPECT_EQ(r.events(), (std::vector<std::string>{"failed to show: The advert is not loaded yet", "loaded", "opening",
                                                   "closed"}));
   for (auto id : r.threads()) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// The house adverts promote only what the game has, so every picture they show must be real art
+// of the game, and each advert shown takes the next picture of its list.
+TEST_F(HouseAdsTest, EachAdvertShowsTheNextOfTheGamesOwnPictures) {
+  const std::string root = Assets::Root();
+  Assets::SetRoot(std::string(SP_BINARY_DIR) + "/assets");
+  for (const auto* list : {&settings.cards, &settings.banners}) {
+    ASSERT_FALSE(list->empty());
+    for (const std::string& art : *list) EXPECT_TRUE(Assets::GetSprite(art)) << art << " is not built";
+  }
+  auto shown = [&](const char* object, const char* picture) -> std::string {
+    GameObject* root = Find(object);
+    GameObject* o = root ? root->Find(picture) : nullptr;
+    const Sprite* s = o && o->GetComponent<Image>() ? o->GetComponent<Image>()->sprite : nullptr;
+    return s ? s->name : "nothing";
+  };
+  // Interstitials and rewarded adverts take turns through one list of cards.
+  for (size_t i = 0; i <= settings.cards.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::shared_ptr<InterstitialAd> inter;
+    std::shared_ptr<RewardedAd> rewarded;
+    if (i % 2 == 0) {
+      inter = House().CreateInterstitialAd("i");
+      inter->LoadAd(AdRequest::Builder().Build());
+      ASSERT_TRUE(WaitFor([&] { return inter->IsLoaded(); }));
+      inter->Show();
+    } else {
+      rewarded = House().CreateRewardedAd("r");
+      rewarded->LoadAd(AdRequest::Builder().Build());
+      ASSERT_TRUE(WaitFor([&] { return rewarded->IsLoaded(); }));
+      rewarded->Show();
+    }
+    engine.Frame(kDt);
+    const char* object = inter ? HouseAds::kInterstitialObject : HouseAds::kRewardedObject;
+    EXPECT_EQ(shown(object, "Card"), settings.cards[i % settings.cards.size()]);
+    Tap(Centre(CloseButton(object)));
+  }
+  auto banner = House().CreateBannerView("b", AdSize::SmartBanner, AdPosition::Top);
+  Recorder r;
+  r.Watch(*banner);
+  banner->Show();
+  for (size_t i = 0; i <= settings.banners.size(); ++i) {
+    SCOPED_TRACE(i);
+    banner->LoadAd(AdRequest::Builder().Build());
+    ASSERT_TRUE(WaitFor([&] { return r.events().size() == i + 1; }));
+    engine.Frame(kDt);
+    EXPECT_EQ(shown(HouseAds::kBannerObject, "Strip/Art"), settings.banners[i % settings.banners.size()]);
+  }
+  banner->Destroy();
+  engine.Frame(kDt);
+  Assets::Clear();
+  Assets::SetRoot(root);
 }
 
 TEST_F(HouseAdsTest, ADestroyedOrDroppedAdvertGoesQuietAndLeavesTheScreen) {
