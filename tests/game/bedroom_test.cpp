@@ -1,4 +1,5 @@
-// The Bedroom as shipped, run in-process: what a child does with a finger ends where it should.
+// What only the Bedroom has, as shipped, run in-process; what every room does is checked in
+// play_rooms_test.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,49 +41,7 @@ class BedroomTest : public ::testing::Test {
   void DragTo(GameObject* o, Vec3 to) { shipped::DragTo(engine, o, to); }
 };
 
-TEST_F(BedroomTest, IsAFurnishedRoomWiderThanTheScreen) {
-  auto items = engine.scene().FindAll<Interactable>();
-  EXPECT_GE(items.size(), 20u);
-  auto* bg = Find("/Room/Background");
-  ASSERT_TRUE(bg);
-  EXPECT_NEAR(bg->GetComponent<SpriteRenderer>()->bounds().size().x / 19.2f, 2.5f, 0.01f);
-  for (auto* it : items) {
-    EXPECT_TRUE(it->tappingSound) << it->gameObject()->Path();
-    EXPECT_FALSE(it->arrayOfObjectPlacedSounds.empty()) << it->gameObject()->Path();
-    EXPECT_FALSE(it->arrayOfAreasToCollideWith.empty()) << it->gameObject()->Path();
-  }
-}
-
-TEST_F(BedroomTest, BookGoesFromTheShelfOntoTheDeskAndBack) {
-  auto* book = Find("/Room/Bookshelf/Shelf1/Slot1/BookRed");
-  ASSERT_TRUE(book);
-  auto* desk = Find("/Room/Desk/DeskTop");
-  DragTo(book, desk->position() + Vec3{0.2f, 0, 0});
-  EXPECT_EQ(book->parent(), Find("/Room/Desk/DeskTop/Spot2"));
-  auto* shelf = Find("/Room/Bookshelf/Shelf2");
-  DragTo(book, shelf->position() + Vec3{1.2f, 0, 0});
-  EXPECT_EQ(book->parent(), Find("/Room/Bookshelf/Shelf2/Slot4"));
-  EXPECT_EQ(book->GetComponent<SpriteRenderer>()->sortingLayerName, "Default");
-}
-
-TEST_F(BedroomTest, ToyDroppedInTheBasketStaysInsideDrawnBetweenItsBackAndFront) {
-  auto* duck = Find("/Room/RubberDuck");
-  auto* inside = Find("/Room/ToyBasket/Inside");
-  ASSERT_TRUE(duck && inside);
-  DragTo(duck, inside->position());
-  EXPECT_EQ(duck->parent(), inside);
-  int order = duck->GetComponent<SpriteRenderer>()->sortingOrder;
-  EXPECT_GT(order, Find("/Room/ToyBasket")->GetComponent<SpriteRenderer>()->sortingOrder);
-  EXPECT_LT(order, Find("/Room/ToyBasket/Front")->GetComponent<SpriteRenderer>()->sortingOrder);
-}
-
-TEST_F(BedroomTest, ToyLetGoInMidAirFallsToTheFloorAndTheHatchGivesThingsBack) {
-  auto* ball = Find("/Room/Ball");
-  Camera::main()->gameObject()->SetPosition({-14, 0, -10});
-  DragTo(ball, {-14.5f, 2.5f, 0});
-  EXPECT_NEAR(ball->position().y, Find("/Room/FloorBack")->position().y, 1e-3);
-  EXPECT_TRUE(ball->GetComponent<Interactable>()->isOnGround);
-
+TEST_F(BedroomTest, TheHatchGivesThingsBack) {
   Camera::main()->gameObject()->SetPosition({4, 0, -10});
   auto* car = Find("/Room/Dinosaur");  // the car starts locked
   Vec3 start = car->position();
@@ -90,22 +49,6 @@ TEST_F(BedroomTest, ToyLetGoInMidAirFallsToTheFloorAndTheHatchGivesThingsBack) {
   car->GetComponent<Interactable>()->originalPosition = start;
   DragTo(car, Find("/Room/Hatch/Chute")->position());
   EXPECT_NEAR(car->position().x, start.x, 1e-3) << "the hatch sends it back to where it started";
-}
-
-TEST_F(BedroomTest, SlidingOnEmptyFloorPansTheRoomWithinItsWalls) {
-  auto* cam = Camera::main()->gameObject();
-  float x0 = cam->position().x;
-  EXPECT_EQ(EventSystem::RaycastTop({1500, 560}), nullptr) << "no control covers the bare wall";
-  InputFeed::PointerDown({1500, 560});  // empty wall
-  engine.Frame(1.0f / 60);
-  InputFeed::PointerMove({900, 560});
-  engine.Frame(1.0f / 60);
-  EXPECT_NEAR(cam->position().x, x0 + 6.0f, 1e-3);
-  InputFeed::PointerMove({-90000, 560});
-  engine.Frame(1.0f / 60);
-  EXPECT_NEAR(cam->position().x, 24 - 9.6f, 1e-3);
-  InputFeed::PointerUp();
-  engine.Frame(1.0f / 60);
 }
 
 TEST_F(BedroomTest, DumpShowsEachObjectsComponentsAndThePropsState) {
