@@ -200,7 +200,8 @@ struct HouseAdsSettings {
   std::vector<std::string> banners = DefaultBanners();
 
   static AdUnits DefaultUnits();
-  // Only what the game has: a room or minigame that joins the game adds its card here.
+  // Only what the game has (its rooms and pupils): a room or minigame that joins the game adds
+  // its picture to these lists, its art under assets/art/ads.
   static std::vector<std::string> DefaultCards();
   static std::vector<std::string> DefaultBanners();
 };
