@@ -16,6 +16,9 @@
 #if SP_HAS_CHARACTERS
 #include "characters/register.h"
 #endif
+#if SP_HAS_MINIGAMES
+#include "minigames/register.h"
+#endif
 
 void RegisterGameComponents() {
   sp::RegisterPlatformComponents();
@@ -33,5 +36,8 @@ void RegisterGameComponents() {
 #endif
 #if SP_HAS_CHARACTERS
   RegisterCharacterComponents();
+#endif
+#if SP_HAS_MINIGAMES
+  RegisterMinigameComponents();
 #endif
 }

@@ -209,6 +209,14 @@ class Component : public Lives {
   virtual void OnColliderPressed() {}
   virtual void OnColliderReleased() {}
 
+  // Asked once a scene file is built and its references resolved, before anything wakes. A
+  // component whose play would break on what the file gave it (a pop-up without its buttons)
+  // names the field and what is wrong, and the file is refused with the object's path.
+  struct SceneProblem {
+    std::string field, message;
+  };
+  virtual void CheckLoaded(std::vector<SceneProblem>& /*problems*/) const {}
+
   // --- operations by name: scheduled calls and animation events reach these
   void RegisterOperation(const std::string& op, std::function<void()> fn) { ops_[op] = std::move(fn); }
   bool CallOperation(const std::string& op);

@@ -1095,6 +1095,13 @@ class Builder {
                      names_, &groups_);
       p.component->Describe(rd);
     }
+    for (auto& p : pending_) {
+      if (!p.component) continue;
+      std::vector<Component::SceneProblem> problems;
+      p.component->CheckLoaded(problems);
+      for (auto& pr : problems)
+        rep_.Add(file_, p.path, std::string(p.component->TypeName()) + "." + pr.field, pr.message);
+    }
     pending_.clear();
   }
 

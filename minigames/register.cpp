@@ -1,0 +1,10 @@
+#include "minigames/register.h"
+
+#include "minigames/frame/mini_game_sounds.h"
+#include "minigames/frame/minigame_audio_script.h"
+#include "platform/fields.h"
+
+void RegisterMinigameComponents() {
+  sp::RegisterComponent<MinigameAudioScript>("MinigameAudioScript");
+  sp::RegisterComponent<MiniGameSounds>("MiniGameSounds");
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Lets scene files name the minigame components.
+void RegisterMinigameComponents();
