@@ -10,6 +10,7 @@
 
 #include "app/register_all.h"
 #include "minigames/basketball/basket_ball_main.h"
+#include "minigames/soccer/soccer_scipt.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -80,5 +81,18 @@ void BM_BasketballFrameInFlight(benchmark::State& state) {
                       }});
 }
 BENCHMARK(BM_BasketballFrameInFlight)->Iterations(3000);
+
+SoccerScipt* Soccer() { return Camera::main()->gameObject()->GetComponent<SoccerScipt>(); }
+
+// The path of a kick is ten frames long, so most timed frames are the second of waiting before the
+// ball goes back; the dots and the judging are in every tenth.
+void BM_SoccerFrameInFlight(benchmark::State& state) {
+  RunBallGame(state, {"12. Soccer Scene", [] { return GameManager::ballReleased; },
+                      [](Engine& engine) {
+                        if (Soccer()->lifes.size() <= 1) Soccer()->RegainHealth();
+                        Swipe(engine, {0, -3.0f}, {0, -5.1f});
+                      }});
+}
+BENCHMARK(BM_SoccerFrameInFlight)->Iterations(3000);
 
 }  // namespace

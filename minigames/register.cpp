@@ -4,6 +4,9 @@
 #include "minigames/basketball/basket_collider.h"
 #include "minigames/frame/mini_game_sounds.h"
 #include "minigames/frame/minigame_audio_script.h"
+#include "minigames/soccer/goal_counter_script.h"
+#include "minigames/soccer/soccer_scipt.h"
+#include "minigames/soccer/wall_collision_script.h"
 #include "platform/fields.h"
 
 void RegisterMinigameComponents() {
@@ -11,4 +14,8 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<MiniGameSounds>("MiniGameSounds");
   sp::RegisterComponent<BasketBallMain>("BasketBallMain");
   sp::RegisterComponent<BasketCollider>("BasketCollider");
+  sp::RegisterComponent<SoccerScipt>("SoccerScipt");
+  sp::RegisterComponent<goalCounterScript>("goalCounterScript");
+  sp::RegisterComponent<wallCollisionScript>("wallCollisionScript");
+  sp::RegisterComponent<scoreScipt>("scoreScipt");
 }
