@@ -57,7 +57,7 @@ void RewardedVideoForMinigameScript::ShowRewardedAd() {
                                     SceneName() + " Rewarded Ad Shown");
   MobAdsNetwork* ads = MobAdsNetwork::instance.get();
   if (!ads) {
-    Log("RewardedVideoForMinigameScript: no ads wrapper is running");
+    Warn(this, "no ads wrapper is running; the advert counts as not shown");
     RewardFailed();
     return;
   }

@@ -386,7 +386,7 @@ void MinigameFrame::GoBack() {
   wait.gameSecondsBefore = kExitWait;
   if (StartStandardSceneExit(target, who, wait)) return;
   if (target != selection && StartStandardSceneExit(selection, who, wait)) return;
-  Log(who + ": there is no way out of '" + LoadingScene::ActiveSceneName() + "'; the back button stays");
+  Warn(this, "there is no way out of '" + LoadingScene::ActiveSceneName() + "'; the back button stays");
   if (Button* b = ButtonOf(backButton)) b->interactable = true;
 }
 
