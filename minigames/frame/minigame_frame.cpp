@@ -398,7 +398,12 @@ void MinigameFrame::ReopenScene() {
     ScreenFader* fader = ScreenFader::instance.get();
     if (fader) fader->FadingDirection = 1;
     const float wait = fader ? fader->FadingSpeed : ScreenFader::kDefaultFadingSpeed;
-    Scheduler::After(wait, [scene] { SceneManager::LoadScene(scene); }, /*realTime=*/true);
+    Scheduler::After(wait, [scene] {
+      if (SceneManager::LoadScene(scene)) return;
+      // Rather a game to go on playing than a dark screen for ever.
+      Log("ReopenScene: '" + scene + "' cannot open again; the screen clears");
+      if (ScreenFader* f = ScreenFader::instance.get()) f->FadingDirection = -1;
+    }, /*realTime=*/true);
   });
 }
 

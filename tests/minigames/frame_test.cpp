@@ -232,6 +232,17 @@ TEST_F(FrameFixture, LosePopUpRetriesOrGoesBack) {
   }
 }
 
+TEST_F(FrameFixture, ARetryThatCannotOpenTheSceneClearsTheScreenAgain) {
+  BuildGame();
+  files.erase("Tiny Game");
+  Frame();
+  game->RetryButtonPressed();
+  Seconds(3);
+  EXPECT_TRUE(built.empty());
+  ASSERT_TRUE(ScreenFader::instance);
+  EXPECT_EQ(ScreenFader::instance->FadingDirection, -1);
+}
+
 TEST_F(FrameFixture, InstructionTextFadesInHoldsAndFadesOutBeforePlay) {
   BuildGame();
   game->text->GetComponent<sp::Text>()->color.a = 0;
