@@ -20,6 +20,7 @@ GameObject* Scene::CreateObject(const std::string& n, GameObject* parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(o));
     parent->childView_.push_back(raw);
+    parent->HierarchyChanged();
   } else {
     AddRoot(std::move(o));
   }
