@@ -8,7 +8,11 @@
 
 namespace sp {
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {}
+namespace {
+uint64_t g_hierarchyVersions = 0;
+}  // namespace
+
+GameObject::GameObject(std::string n) : name(std::move(n)), hierarchyVersion_(++g_hierarchyVersions) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
@@ -154,7 +158,7 @@ void GameObject::RemoveTransformObserver(TransformObserver* o) {
 }
 
 void GameObject::HierarchyChanged() {
-  for (GameObject* o = this; o; o = o->parent_) ++o->hierarchyVersion_;
+  for (GameObject* o = this; o; o = o->parent_) o->hierarchyVersion_ = ++g_hierarchyVersions;
 }
 
 void GameObject::SetLocalPosition(Vec3 p) { localPos_ = p; MarkDirty(); }

@@ -86,7 +86,9 @@ class GameObject : public Lives {
   // Bumped whenever what lies below this object changes: a component added to or removed from it
   // or any descendant, a child added, removed or reordered anywhere below. What caches a walk of
   // the subtree (the sprites of an object) compares it instead of walking again.
-  uint32_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Versions are unique across objects, so a cache keyed by (object, version) never mistakes a new
+  // object made where an old one was for the old one.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   // --- components
   template <class T, class... A>
@@ -185,7 +187,7 @@ class GameObject : public Lives {
   mutable float worldRot_ = 0;
   mutable Vec3 worldScale_{1, 1, 1};
   mutable uint32_t version_ = 1;
-  uint32_t hierarchyVersion_ = 1;
+  uint64_t hierarchyVersion_;
   TransformObserver* observers_ = nullptr;
 };
 

@@ -141,6 +141,9 @@ void Scene::RunStarts() {
     c->Start();
   }
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r || r->started_; });
+  std::vector<std::function<void()>> after;
+  after.swap(afterStarts_);
+  for (auto& fn : after) fn();
 }
 
 void Scene::RunUpdates() {

@@ -52,6 +52,9 @@ class Scene {
   // Destroys every non-persistent object.
   void Clear();
 
+  // Runs fn once the start round in progress (or the next one) is over, after every Start of it.
+  void AfterStarts(std::function<void()> fn) { afterStarts_.push_back(std::move(fn)); }
+
   // One frame of component work.
   void RunStarts();
   void RunUpdates();
@@ -78,6 +81,7 @@ class Scene {
   std::vector<Component*> live_;  // components that have woken; holes are nulls
   size_t holes_ = 0;
   std::vector<Ref<Component>> startQueue_;
+  std::vector<std::function<void()>> afterStarts_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<GameObject*> persistent_;
