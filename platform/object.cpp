@@ -45,12 +45,14 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 }
 
 int GameObject::GetSiblingIndex() const {
+  if (!parent_) scene_->CloseGaps();
   const auto& list = parent_ ? parent_->childView_ : scene_->rootView_;
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) scene_->CloseGaps();
   auto& owned = parent_ ? parent_->children_ : scene_->roots_;
   auto& view = parent_ ? parent_->childView_ : scene_->rootView_;
   int cur = GetSiblingIndex();

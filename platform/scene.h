@@ -71,6 +71,7 @@ class Scene {
   friend void Destroy(Component*);
   void AddRoot(std::unique_ptr<GameObject> o, int index = -1);
   std::unique_ptr<GameObject> TakeRoot(GameObject* o);
+  void CloseGaps();
   void Register(Component* c);
   void Unregister(Component* c);
   void Bury(std::unique_ptr<GameObject> o) { graveyard_.push_back(std::move(o)); }
@@ -86,6 +87,9 @@ class Scene {
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<GameObject*> persistent_;
   int batch_ = 0;
+  // While Clear runs, destroyed roots leave gaps (null owners) that close when it ends.
+  int clearing_ = 0;
+  size_t gaps_ = 0;
 };
 
 }  // namespace sp
