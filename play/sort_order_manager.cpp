@@ -16,6 +16,7 @@ using namespace sp;
 
 namespace {
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool IsCharacterTag(const std::string& tag) { return tag.size() == 9 && tag == "Character"; }
 }  // namespace
 
 // Highest first; equal heights keep their list order (the pass has always been stable). A height
@@ -31,6 +32,7 @@ bool SortOrderManager::Before(uint32_t a, uint32_t b) const {
 void SortOrderManager::Restack() {
   const size_t n = arrayOfAllObjects.size();
   bool listChanged = slots_.size() != n;
+  bool anyLeft = false;
   slots_.resize(n);
   moved_.clear();
   for (size_t i = 0; i < n; ++i) {
@@ -49,6 +51,7 @@ void SortOrderManager::Restack() {
     const float y = grounded ? o->position().y : 0.0f;
     s.moved = grounded && (!s.grounded || !SameBits(y, s.y));
     if (s.moved) moved_.push_back(static_cast<uint32_t>(i));
+    anyLeft |= s.grounded && !grounded;
     s.grounded = grounded;
     s.y = y;
   }
@@ -60,6 +63,7 @@ void SortOrderManager::Restack() {
     std::sort(stack_.begin(), stack_.end(), before);
     return;
   }
+  if (moved_.empty() && !anyLeft) return;  // a room standing still keeps its stack
   // What stayed where it stood is still in order among itself; only the rest needs sorting.
   kept_.clear();
   for (uint32_t i : stack_)
@@ -108,7 +112,7 @@ void SortOrderManager::SettleStartingOrders() {
     const Slot& s = slots_[stack_[k]];
     if (auto f = firstGiven.find(s.interactable); f != firstGiven.end()) f->second = next + 1;
     next += static_cast<int>(s.interactable->Sprites().size());
-    if (s.object->tag == "Character") next += static_cast<int>(s.interactable->Canvases().size());
+    if (IsCharacterTag(s.object->tag)) next += static_cast<int>(s.interactable->Canvases().size());
   }
   for (size_t j = 0; j < started.size(); ++j) {
     Interactable* it = started[j].it.get();
@@ -132,7 +136,7 @@ void SortOrderManager::SortItems() {
     for (size_t k = 1; k < stack_.size(); ++k) {
       const Slot& s = slots_[stack_[k]];
       for (SpriteRenderer* sr : s.interactable->Sprites()) sr->sortingOrder = ++highestSortOrder;
-      if (s.object->tag == "Character")
+      if (IsCharacterTag(s.object->tag))
         for (Canvas* c : s.interactable->Canvases()) c->sortingOrder = ++highestSortOrder;
     }
   }
