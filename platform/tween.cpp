@@ -286,16 +286,16 @@ int Complete(const void* target) {
   // A completion step that starts the same move again would never end; a few rounds is plenty.
   constexpr int kMaxSteps = 64;
   int n = 0;
-  for (size_t i = 0; i < S().list.size() && n < kMaxSteps; ++i) {
-    TweenData* t = S().list[i].get();
-    if (t->dead || t->paused || t->target != target || t->loops < 0) continue;
+  ForTarget(target, [&](TweenData* t) {
+    if (n >= kMaxSteps || t->paused || t->loops < 0) return;
     if (t->life.expired()) {
-      t->dead = true;
-      continue;
+      MarkDead(t);
+      return;
     }
     ++n;
     Finish(t);
-  }
+  });
+  ShedIfCrowded();
   return n;
 }
 void KillAll() {
