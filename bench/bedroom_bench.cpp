@@ -84,6 +84,48 @@ void RunFrames(benchmark::State& state, bool draw) {
   state.counters["frame_p99_ms"] = ms[ms.size() * 99 / 100];
   state.counters["peak_MB"] = PeakMegabytes();
 }
+// The busiest shipped room, one frame of logic at a time while a finger drags a toy to and fro.
+void BM_BusiestRoomFrame(benchmark::State& state) {
+  Setup();
+  Engine engine;
+  SceneManager::LoadScene(kScene);
+  engine.ApplySceneChange();
+  engine.RunFrames(70);  // past start-up
+  InputFeed::PointerDown({700, 80});
+  engine.Frame(1.0f / 60);
+  int i = 0;
+  for (auto _ : state) {
+    InputFeed::PointerMove({700.0f + static_cast<float>(i % 100) * 6, 80.0f + static_cast<float>(i % 50) * 4});
+    ++i;
+    engine.Frame(1.0f / 60);
+  }
+  InputFeed::PointerUp();
+  engine.RunFrames(3);
+}
+BENCHMARK(BM_BusiestRoomFrame)->Unit(benchmark::kMicrosecond);
+
+// Entering the busiest shipped room: its files read and built, and its first frame, where
+// everything starts. The parse alone is measured next to it, so that the difference is the game's.
+void BM_BusiestRoomEnter(benchmark::State& state) {
+  Setup();
+  Engine engine;
+  for (auto _ : state) {
+    SceneManager::LoadScene(kScene);
+    engine.ApplySceneChange();
+    engine.Frame(1.0f / 60);
+    benchmark::DoNotOptimize(engine.scene().objectCount());
+  }
+}
+BENCHMARK(BM_BusiestRoomEnter)->Unit(benchmark::kMillisecond);
+
+// Reading and building the same files into a scene of their own where nothing wakes.
+void BM_BusiestRoomReadFiles(benchmark::State& state) {
+  Setup();
+  const std::string path = Assets::Root() + "/scenes/" + kScene + ".json";
+  for (auto _ : state) benchmark::DoNotOptimize(ValidateSceneFile(path, nullptr));
+}
+BENCHMARK(BM_BusiestRoomReadFiles)->Unit(benchmark::kMillisecond);
+
 void BM_BedroomLogic600Frames(benchmark::State& state) { RunFrames(state, false); }
 void BM_BedroomLogicAndDraw600Frames(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_BedroomLogic600Frames)->Unit(benchmark::kMillisecond)->Iterations(3);

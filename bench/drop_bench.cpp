@@ -1,131 +1,75 @@
-// Drop resolution, the room-wide sorting pass and one frame of room logic at growing room sizes.
+// Drop resolution and the room-wide sorting pass at growing room sizes. Between two drops the
+// room runs its frame, as it would in play: tweens finish or die, and nothing piles up that the
+// next drop would have to search.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "bench/bench_room.h"
 #include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/render.h"
 #include "platform/tween.h"
-#include "play/camera_controller.h"
-#include "play/game_manager.h"
-#include "play/interactable.h"
-#include "play/item_mover.h"
-#include "play/main_script.h"
-#include "play/placing_object_data.h"
-#include "play/sort_order_manager.h"
-#include "play/sound_manager.h"
 
 using namespace sp;
+using bench::Room;
 
 namespace {
 
-struct Room {
-  Engine engine;
-  SortOrderManager* sorter = nullptr;
-  PlacingObjectData* table = nullptr;
-  GameObject* probe = nullptr;
-  GameObject* cam = nullptr;
-
-  // n grounded objects spread over a wide floor, a table with points, a floor line.
-  explicit Room(int n) {
-    SetLogEcho(false);
-    GameManager::ResetDefaults();
-    Scene& s = engine.scene();
-    s.BeginBatch();
-    cam = s.CreateObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->SetPosition({0, 0, -10});
-    cam->AddComponent<Camera>();
-    auto* bg = s.CreateObject("BG");
-    auto* bgs = bg->AddComponent<SpriteRenderer>();
-    bgs->drawMode = DrawMode::Sliced;
-    bgs->size = {48, 10.8f};
-    auto* sys = s.CreateObject("Systems");
-    sys->AddComponent<MainScript>()->bgTransform = bg;
-    auto* sm = sys->AddComponent<SoundManager>();
-    sm->effectSource = sys->AddComponent<AudioSource>();
-    sm->loopSource = sys->AddComponent<AudioSource>();
-    sorter = sys->AddComponent<SortOrderManager>();
-    sys->AddComponent<ItemMover>();
-    cam->AddComponent<CameraController>();
-    auto* floor = s.CreateObject("Floor");
-    floor->tag = "Ground";
-    floor->SetPosition({0, -4, 0});
-    floor->AddComponent<EdgeCollider2D>()->points = {{-60, 0}, {60, 0}};
-    auto* t = s.CreateObject("Table");
-    t->SetPosition({0, -1, 0});
-    auto* tc = t->AddComponent<BoxCollider2D>();
-    tc->size = {4, 1};
-    tc->isTrigger = true;
-    table = t->AddComponent<PlacingObjectData>();
-    for (int k = 0; k < 4; ++k) {
-      auto* p = s.CreateObject("P" + std::to_string(k), t);
-      p->SetLocalPosition({-1.5f + k, 0, 0});
-      table->arrayOfPoints.emplace_back(p);
-    }
-    for (int i = 0; i < n; ++i) {
-      auto* o = s.CreateObject("item" + std::to_string(i));
-      // A floor band 100 units wide, many objects deep, as a crowded room would be.
-      o->SetPosition({-50 + 100.0f * (i % 997) / 997.0f, -4.5f + 0.5f * static_cast<float>(i % 7) / 7, 0});
-      auto* sr = o->AddComponent<SpriteRenderer>();
-      sr->drawMode = DrawMode::Sliced;
-      sr->size = {0.6f, 0.6f};
-      sr->sortingOrder = i % 50;
-      o->AddComponent<BoxCollider2D>()->size = {0.6f, 0.6f};
-      auto* it = o->AddComponent<Interactable>();
-      it->isOnGround = true;
-      sorter->arrayOfAllObjects.emplace_back(o);
-    }
-    probe = s.CreateObject("probe");
-    auto* psr = probe->AddComponent<SpriteRenderer>();
-    psr->drawMode = DrawMode::Sliced;
-    psr->size = {0.6f, 0.6f};
-    probe->AddComponent<BoxCollider2D>()->size = {0.6f, 0.6f};
-    probe->AddComponent<Interactable>()->arrayOfAreasToCollideWith.emplace_back(tc);
-    s.EndBatch();
-    engine.Frame(1.0f / 60);
+// One release at `at`, timed alone; the frame after it is not.
+void DropAndRunTheFrame(benchmark::State& state, Room& room, Vec3 at) {
+  auto* it = room.probe->GetComponent<Interactable>();
+  for (auto _ : state) {
+    Tweens::Kill(room.probe);
+    room.probe->SetParent(nullptr);
+    room.probe->SetPosition(at);
+    it->InteractedWith();
+    benchmark::DoNotOptimize(room.probe->parent());
+    state.PauseTiming();
+    room.engine.Frame(1.0f / 60);
+    state.ResumeTiming();
   }
-};
+  state.SetComplexityN(state.range(0));
+}
 
 void BM_DropOntoTable(benchmark::State& state) {
   Room room(static_cast<int>(state.range(0)));
-  auto* it = room.probe->GetComponent<Interactable>();
-  for (auto _ : state) {
-    Tweens::Kill(room.probe);
-    room.probe->SetParent(nullptr);
-    room.probe->SetPosition({0.4f, -1, 0});
-    it->InteractedWith();
-    benchmark::DoNotOptimize(room.probe->parent());
-  }
-  state.SetComplexityN(state.range(0));
+  DropAndRunTheFrame(state, room, {0.4f, -1, 0});
 }
-BENCHMARK(BM_DropOntoTable)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(BM_DropOntoTable)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
 
+// Released high above the floor: nothing around, the ray finds the floor, the object falls.
 void BM_DropFallsToFloor(benchmark::State& state) {
   Room room(static_cast<int>(state.range(0)));
-  auto* it = room.probe->GetComponent<Interactable>();
-  for (auto _ : state) {
-    Tweens::Kill(room.probe);
-    room.probe->SetParent(nullptr);
-    room.probe->SetPosition({7.3f, 2, 0});
-    it->InteractedWith();
-  }
-  state.SetComplexityN(state.range(0));
+  DropAndRunTheFrame(state, room, {7.3f, 2, 0});
 }
-BENCHMARK(BM_DropFallsToFloor)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(BM_DropFallsToFloor)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
 
+// The pass alone, in a room where nothing has moved since the last one.
 void BM_SortItems(benchmark::State& state) {
   Room room(static_cast<int>(state.range(0)));
   for (auto _ : state) room.sorter->SortItems();
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SortItems)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_SortItems)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// A busy room at play: every frame one object is put down on the floor line (it sorts itself by
+// the world rule and the whole room is re-stacked), then the frame runs every component, the
+// physics step and the tweens.
+void BM_RoomWorkload(benchmark::State& state) {
+  Room room(static_cast<int>(state.range(0)));
+  auto* it = room.probe->GetComponent<Interactable>();
+  it->isOnGround = true;
+  room.sorter->arrayOfAllObjects.emplace_back(room.probe);
+  int i = 0;
+  for (auto _ : state) {
+    Tweens::Kill(room.probe);
+    room.probe->SetParent(nullptr);
+    // Along the floor line and a little above or below it, so that it changes place in the stack.
+    room.probe->SetPosition({-20.0f + static_cast<float>(i % 400) * 0.1f, -4.0f + 0.02f * static_cast<float>(i % 9 - 4), 0});
+    ++i;
+    it->InteractedWith();
+    room.engine.Frame(1.0f / 60);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RoomWorkload)->Arg(300)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
 
 // One frame of logic with 300 interactables while a finger drags one of them.
 void BM_RoomFrame300(benchmark::State& state) {
@@ -141,6 +85,34 @@ void BM_RoomFrame300(benchmark::State& state) {
     room.engine.Frame(1.0f / 60);
   }
 }
-BENCHMARK(BM_RoomFrame300);
+BENCHMARK(BM_RoomFrame300)->Unit(benchmark::kMicrosecond);
+
+// Building a room of n grounded objects and running its first frame, where every object starts.
+void BM_LoadRoom(benchmark::State& state) {
+  for (auto _ : state) {
+    Room room(static_cast<int>(state.range(0)), false);
+    room.Open();
+    benchmark::DoNotOptimize(room.sorter->highestSortOrder);
+    state.PauseTiming();
+    room.engine.scene().Clear();
+    room.engine.scene().CollectGarbage();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadRoom)->Arg(300)->Arg(3000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Leaving a room of n objects: every object is destroyed and its memory given back.
+void BM_TeardownRoom(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Room room(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    room.engine.scene().Clear();
+    room.engine.scene().CollectGarbage();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TeardownRoom)->Arg(300)->Arg(3000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

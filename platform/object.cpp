@@ -8,7 +8,11 @@
 
 namespace sp {
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {}
+namespace {
+uint64_t g_hierarchyVersions = 0;
+}  // namespace
+
+GameObject::GameObject(std::string n) : name(std::move(n)), hierarchyVersion_(++g_hierarchyVersions) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
@@ -41,12 +45,14 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 }
 
 int GameObject::GetSiblingIndex() const {
+  if (!parent_) scene_->CloseGaps();
   const auto& list = parent_ ? parent_->childView_ : scene_->rootView_;
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) scene_->CloseGaps();
   auto& owned = parent_ ? parent_->children_ : scene_->roots_;
   auto& view = parent_ ? parent_->childView_ : scene_->rootView_;
   int cur = GetSiblingIndex();
@@ -57,6 +63,7 @@ void GameObject::SetSiblingIndex(int index) {
   owned.insert(owned.begin() + index, std::move(mine));
   view.clear();
   for (auto& c : owned) view.push_back(c.get());
+  if (parent_) parent_->HierarchyChanged();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -87,6 +94,7 @@ std::unique_ptr<GameObject> GameObject::DetachOwned() {
   owned.erase(it);
   auto& view = parent_->childView_;
   view.erase(std::find(view.begin(), view.end(), this));
+  parent_->HierarchyChanged();
   parent_ = nullptr;
   return mine;
 }
@@ -106,6 +114,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent) {
     newParent->children_.push_back(std::move(mine));
     newParent->childView_.push_back(this);
+    newParent->HierarchyChanged();
   } else {
     scene_->AddRoot(std::move(mine));
   }
@@ -128,11 +137,30 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
 void GameObject::MarkDirty() {
   // A dirty node always has dirty descendants (a clean child implies clean ancestors), so the walk
-  // can stop early.
+  // can stop early; their observers heard of it when they turned dirty.
   if (worldDirty_) { ++version_; return; }
   worldDirty_ = true;
   ++version_;
+  for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->OnTransformChanged();
   for (auto* c : childView_) c->MarkDirty();
+}
+
+void GameObject::AddTransformObserver(TransformObserver* o) {
+  o->nextObserver_ = observers_;
+  observers_ = o;
+}
+
+void GameObject::RemoveTransformObserver(TransformObserver* o) {
+  for (TransformObserver** p = &observers_; *p; p = &(*p)->nextObserver_)
+    if (*p == o) {
+      *p = o->nextObserver_;
+      o->nextObserver_ = nullptr;
+      return;
+    }
+}
+
+void GameObject::HierarchyChanged() {
+  for (GameObject* o = this; o; o = o->parent_) o->hierarchyVersion_ = ++g_hierarchyVersions;
 }
 
 void GameObject::SetLocalPosition(Vec3 p) { localPos_ = p; MarkDirty(); }
@@ -202,6 +230,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  HierarchyChanged();
   if (!scene_->inBatch()) raw->SyncLifecycle(activeInHierarchy() && raw->enabled_);
   return raw;
 }
@@ -306,6 +335,7 @@ void Destroy(Component* c) {
   if (it != v.end()) {
     o->scene_->BuryComponent(std::move(*it));
     v.erase(it);
+    o->HierarchyChanged();
   }
 }
 

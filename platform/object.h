@@ -17,6 +17,20 @@ class Scene;
 class Fields;
 class Collider2D;
 
+// Told when an object's world pose may have changed: once when it leaves a settled pose, and not
+// again until something reads the new pose. Physics uses it to resync only what moved.
+class TransformObserver {
+ public:
+  virtual void OnTransformChanged() = 0;
+
+ protected:
+  ~TransformObserver() = default;
+
+ private:
+  friend class GameObject;
+  TransformObserver* nextObserver_ = nullptr;
+};
+
 class GameObject : public Lives {
  public:
   explicit GameObject(std::string name);
@@ -65,6 +79,16 @@ class GameObject : public Lives {
   Vec3 InverseTransformPoint(Vec3 world) const;
   // Bumped whenever this object's world pose may have changed; physics uses it to resync bodies.
   uint32_t transformVersion() const { EnsureWorld(); return version_; }
+  // An observer stays until removed; it must be removed before it or this object goes away.
+  void AddTransformObserver(TransformObserver* o);
+  void RemoveTransformObserver(TransformObserver* o);
+
+  // Bumped whenever what lies below this object changes: a component added to or removed from it
+  // or any descendant, a child added, removed or reordered anywhere below. What caches a walk of
+  // the subtree (the sprites of an object) compares it instead of walking again.
+  // Versions are unique across objects, so a cache keyed by (object, version) never mistakes a new
+  // object made where an old one was for the old one.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   // --- components
   template <class T, class... A>
@@ -140,6 +164,7 @@ class GameObject : public Lives {
   friend void Destroy(Component*);
   Component* Attach(std::unique_ptr<Component> c);
   void MarkDirty();
+  void HierarchyChanged();  // this object and every ancestor
   void EnsureWorld() const;
   void RefreshLifecycle();  // bring every component in line with the current activity
   void DestroyNow();
@@ -162,6 +187,8 @@ class GameObject : public Lives {
   mutable float worldRot_ = 0;
   mutable Vec3 worldScale_{1, 1, 1};
   mutable uint32_t version_ = 1;
+  uint64_t hierarchyVersion_;
+  TransformObserver* observers_ = nullptr;
 };
 
 // Base of every behaviour. Lifecycle, in order: Awake (once, when the object is first active) ->

@@ -354,7 +354,8 @@ struct BodyProxy {
   std::string massProblem;
 };
 
-struct ColliderProxy {
+struct ColliderProxy final : TransformObserver {
+  void OnTransformChanged() override;
   PhysicsWorldImpl* world = nullptr;
   Collider2D* col = nullptr;
   uint64_t order = 0;
@@ -379,6 +380,9 @@ struct ColliderProxy {
   // Query scratch: a stamp per query to take each collider once, and its slot in the answer.
   uint32_t stamp = 0;
   size_t slot = 0;
+  // Its place in the world's list of colliders to look at, while it is on that list.
+  bool queued = false;
+  size_t queueSlot = 0;
 };
 
 struct PairKey {
@@ -395,15 +399,16 @@ struct PhysicsWorldImpl {
 
   b2World world;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
-  // What a sync reads for every collider, kept together and in step with `colliders`: with
-  // thousands of colliders the scan is bound by memory, not by work.
+  // What a sync reads for every collider, kept together and in step with `colliders`.
   struct Hot {
     GameObject* obj;
     ColliderProxy* proxy;
     uint32_t seenVersion;  // object versions start at 1, so the first sync always looks
-    bool look;             // something besides the transform needs a look
   };
   std::vector<Hot> hot;
+  // The colliders that moved or were nudged since they were last synced; holes are nulls. A query
+  // syncs only these, so a still room costs nothing before the query itself.
+  std::vector<ColliderProxy*> queue;
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::map<PairKey, Pair> triggers;
   std::map<PairKey, Pair> collisions;
@@ -451,6 +456,7 @@ struct PhysicsWorldImpl {
       WaitingBodies().push_back(b->rb);
     }
     for (auto& c : colliders) {
+      c->col->gameObject()->RemoveTransformObserver(c.get());
       c->col->proxy_ = nullptr;
       WaitingColliders().push_back({c->col, c->order});
     }
@@ -458,6 +464,7 @@ struct PhysicsWorldImpl {
               [](const WaitingCollider& a, const WaitingCollider& b) { return a.order < b.order; });
     colliders.clear();
     hot.clear();
+    queue.clear();
     bodies.clear();
   }
 
@@ -468,11 +475,27 @@ struct PhysicsWorldImpl {
     p->order = order;
     p->index = colliders.size();
     c->proxy_ = p.get();
-    hot.push_back({c->gameObject(), p.get(), 0, true});
+    hot.push_back({c->gameObject(), p.get(), 0});
+    c->gameObject()->AddTransformObserver(p.get());
+    Queue(*p);
     colliders.push_back(std::move(p));
   }
 
+  void Queue(ColliderProxy& p) {
+    if (p.queued) return;
+    p.queued = true;
+    p.queueSlot = queue.size();
+    queue.push_back(&p);
+  }
+  void Unqueue(ColliderProxy& p) {
+    if (!p.queued) return;
+    p.queued = false;
+    queue[p.queueSlot] = nullptr;
+  }
+
   void RemoveCollider(ColliderProxy* p) {
+    p->col->gameObject()->RemoveTransformObserver(p);
+    Unqueue(*p);
     Detach(*p);
     if (p->ownBody) world.DestroyBody(p->ownBody);
     p->col->proxy_ = nullptr;
@@ -569,17 +592,27 @@ struct PhysicsWorldImpl {
     return nullptr;
   }
 
-  void Nudge(ColliderProxy& p) { hot[p.index].look = true; }
+  void Nudge(ColliderProxy& p) { Queue(p); }
 
-  // Queries sync transforms only; a step also compares every collider's shape fields with what was
-  // built, which costs a read of each collider and would double the price of every query.
+  // Queries sync what moved only; a step also compares every collider's shape fields with what was
+  // built, which costs a read of each collider and would make every query as dear as the room.
   void SyncAll(bool compareFields) {
     for (auto& b : bodies) SyncBody(*b);
-    for (Hot& h : hot) {
-      if (h.obj->transformVersion() == h.seenVersion && !h.look && !(compareFields && FieldsChanged(*h.proxy)))
-        continue;
-      SyncCollider(*h.proxy);
+    if (compareFields)
+      for (Hot& h : hot)
+        if (FieldsChanged(*h.proxy)) Queue(*h.proxy);
+    // In the order the colliders joined, as a sweep over all of them would meet them.
+    std::erase(queue, nullptr);
+    std::sort(queue.begin(), queue.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->index < b->index; });
+    for (size_t i = 0; i < queue.size(); ++i) queue[i]->queueSlot = i;
+    for (size_t i = 0; i < queue.size(); ++i) {
+      ColliderProxy* p = queue[i];
+      if (!p) continue;
+      p->queued = false;
+      queue[i] = nullptr;
+      SyncCollider(*p);
     }
+    queue.clear();
     for (auto& b : bodies)
       if (b->massDirty) UpdateMass(*b);
   }
@@ -677,7 +710,6 @@ struct PhysicsWorldImpl {
     Hot& h = hot[p.index];
     const uint32_t v = o->transformVersion();
     const bool moved = v != h.seenVersion;
-    h.look = false;
     if (!moved && !p.dirtyShape && !p.dirtyAttach && !FieldsChanged(p)) return;
     h.seenVersion = v;
     if (moved || p.dirtyAttach) {
@@ -1142,6 +1174,8 @@ struct PhysicsWorldImpl {
     }
   }
 };
+
+void ColliderProxy::OnTransformChanged() { world->Queue(*this); }
 
 // ---------------------------------------------------------------------------------------------
 // Collider2D

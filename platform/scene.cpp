@@ -20,6 +20,7 @@ GameObject* Scene::CreateObject(const std::string& n, GameObject* parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(o));
     parent->childView_.push_back(raw);
+    parent->HierarchyChanged();
   } else {
     AddRoot(std::move(o));
   }
@@ -41,14 +42,29 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* o) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [o](auto& p) { return p.get() == o; });
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<GameObject> mine = std::move(*it);
+  if (clearing_ > 0 && o->destroyed()) {
+    // Closing the gap now would shift every root behind it, for every root cleared: the gaps close
+    // together when the clearing ends, and the lookups pass over the destroyed meanwhile.
+    ++gaps_;
+    return mine;
+  }
   roots_.erase(it);
   rootView_.erase(std::find(rootView_.begin(), rootView_.end(), o));
   return mine;
 }
 
+void Scene::CloseGaps() {
+  if (gaps_ == 0) return;
+  std::erase(roots_, nullptr);
+  rootView_.clear();
+  for (auto& r : roots_) rootView_.push_back(r.get());
+  gaps_ = 0;
+}
+
 void Scene::Walk(bool includeInactive, const std::function<bool(const GameObject*)>& fn) const {
   std::vector<GameObject*> rs = rootView_;
-  for (auto* r : rs) r->Walk(includeInactive, fn);
+  for (auto* r : rs)
+    if (gaps_ == 0 || r->alive()) r->Walk(includeInactive, fn);
 }
 
 GameObject* Scene::FindByName(const std::string& n, bool includeInactive) const {
@@ -86,7 +102,7 @@ GameObject* Scene::FindPath(const std::string& path) const {
   size_t slash = p.find('/');
   std::string_view first = p.substr(0, slash);
   for (auto* r : rootView_) {
-    if (r->name != first) continue;
+    if (r->name != first || (gaps_ > 0 && !r->alive())) continue;
     if (slash == std::string_view::npos) return r;
     if (auto* f = r->Find(p.substr(slash + 1))) return f;
   }
@@ -112,10 +128,12 @@ bool Scene::IsPersistent(const GameObject* root) const {
 
 void Scene::Clear() {
   std::vector<GameObject*> rs = rootView_;
+  ++clearing_;
   for (auto* r : rs) {
     if (std::find(persistent_.begin(), persistent_.end(), r) != persistent_.end()) continue;
     Destroy(r);
   }
+  if (--clearing_ == 0) CloseGaps();
   std::erase_if(persistent_, [](GameObject* p) { return p->destroyed(); });
 }
 
@@ -140,6 +158,9 @@ void Scene::RunStarts() {
     c->Start();
   }
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r || r->started_; });
+  std::vector<std::function<void()>> after;
+  after.swap(afterStarts_);
+  for (auto& fn : after) fn();
 }
 
 void Scene::RunUpdates() {

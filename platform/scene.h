@@ -52,6 +52,9 @@ class Scene {
   // Destroys every non-persistent object.
   void Clear();
 
+  // Runs fn once the start round in progress (or the next one) is over, after every Start of it.
+  void AfterStarts(std::function<void()> fn) { afterStarts_.push_back(std::move(fn)); }
+
   // One frame of component work.
   void RunStarts();
   void RunUpdates();
@@ -68,6 +71,7 @@ class Scene {
   friend void Destroy(Component*);
   void AddRoot(std::unique_ptr<GameObject> o, int index = -1);
   std::unique_ptr<GameObject> TakeRoot(GameObject* o);
+  void CloseGaps();
   void Register(Component* c);
   void Unregister(Component* c);
   void Bury(std::unique_ptr<GameObject> o) { graveyard_.push_back(std::move(o)); }
@@ -78,10 +82,14 @@ class Scene {
   std::vector<Component*> live_;  // components that have woken; holes are nulls
   size_t holes_ = 0;
   std::vector<Ref<Component>> startQueue_;
+  std::vector<std::function<void()>> afterStarts_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<GameObject*> persistent_;
   int batch_ = 0;
+  // While Clear runs, destroyed roots leave gaps (null owners) that close when it ends.
+  int clearing_ = 0;
+  size_t gaps_ = 0;
 };
 
 }  // namespace sp

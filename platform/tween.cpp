@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio.h"
@@ -55,8 +56,17 @@ struct TweenData {
   std::function<void()> onComplete;
 };
 
+// Every tween lives in `list`, in the order made, which is the order a frame applies them. The live
+// ones are also found by id and by target, so that no operation walks the dead or the unrelated:
+// a killed tween leaves both indexes at once and the list at the next frame, or sooner when the
+// dead outnumber the living.
 struct Store {
   std::vector<std::unique_ptr<TweenData>> list;
+  std::unordered_map<int, TweenData*> byId;
+  // In the order made; may hold dead entries until the list sheds them.
+  std::unordered_map<const void*, std::vector<TweenData*>> byTarget;
+  size_t live = 0, dead = 0;
+  int busy = 0;  // an Update or a per-target walk is running: the list must not move
   int next = 1;
 };
 
@@ -66,9 +76,38 @@ Store& S() {
 }
 
 TweenData* Find(int id) {
-  for (auto& t : S().list)
-    if (t->id == id && !t->dead) return t.get();
-  return nullptr;
+  auto it = S().byId.find(id);
+  return it == S().byId.end() ? nullptr : it->second;
+}
+
+void Shed() {
+  Store& s = S();
+  if (s.busy > 0 || s.dead == 0) return;
+  for (auto& t : s.list) {
+    if (!t->dead) continue;
+    auto it = s.byTarget.find(t->target);
+    if (it == s.byTarget.end()) continue;
+    std::erase(it->second, t.get());
+    if (it->second.empty()) s.byTarget.erase(it);
+  }
+  std::erase_if(s.list, [](const std::unique_ptr<TweenData>& t) { return t->dead; });
+  s.dead = 0;
+}
+
+void MarkDead(TweenData* t) {
+  if (t->dead) return;
+  t->dead = true;
+  Store& s = S();
+  s.byId.erase(t->id);
+  --s.live;
+  ++s.dead;
+}
+
+// Sheds the dead once they outnumber the living, so that a room that kills many tweens between
+// frames keeps its list short.
+void ShedIfCrowded() {
+  Store& s = S();
+  if (s.dead > 32 && s.dead > s.live) Shed();
 }
 
 Tween Add(const void* target, std::weak_ptr<int> life, float duration, std::function<void()> begin,
@@ -81,14 +120,18 @@ Tween Add(const void* target, std::weak_ptr<int> life, float duration, std::func
   t->begin = std::move(begin);
   t->apply = std::move(apply);
   int id = t->id;
-  S().list.push_back(std::move(t));
+  Store& s = S();
+  s.byId.emplace(id, t.get());
+  s.byTarget[target].push_back(t.get());
+  ++s.live;
+  s.list.push_back(std::move(t));
   return Tween(id);
 }
 
 void Finish(TweenData* t) {
   if (!t->started) { t->started = true; if (t->begin) t->begin(); }
   if (t->apply) t->apply(t->yoyo && (t->loops % 2 == 0) ? 0.0f : 1.0f);
-  t->dead = true;
+  MarkDead(t);
   if (t->onComplete) { auto fn = std::move(t->onComplete); fn(); }
 }
 
@@ -127,7 +170,8 @@ Tween& Tween::SetLoops(int loops, bool yoyo) {
 }
 void Tween::Kill(bool complete) {
   if (auto* t = Find(id_)) {
-    if (complete) Finish(t); else t->dead = true;
+    if (complete) Finish(t); else MarkDead(t);
+    ShedIfCrowded();
   }
 }
 void Tween::Pause() { if (auto* t = Find(id_)) t->paused = true; }
@@ -193,68 +237,85 @@ Tween Float(const void* target, std::weak_ptr<int> life, float from, float to, f
   return Add(target, std::move(life), d, nullptr, [from, to, set](float k) { set(Lerp(from, to, k)); });
 }
 
+// Calls fn on each live tween of target in the order made, tweens made meanwhile for the same
+// target included (a completion step may start another), as a walk over the whole list would.
+template <class F>
+void ForTarget(const void* target, F&& fn) {
+  Store& s = S();
+  ++s.busy;
+  for (size_t i = 0;; ++i) {
+    auto it = s.byTarget.find(target);
+    if (it == s.byTarget.end() || i >= it->second.size()) break;
+    TweenData* t = it->second[i];
+    if (!t->dead) fn(t);
+  }
+  --s.busy;
+}
+
 int Kill(const void* target, bool complete) {
   int n = 0;
-  for (size_t i = 0; i < S().list.size(); ++i) {
-    TweenData* t = S().list[i].get();
-    if (t->dead || t->target != target) continue;
+  ForTarget(target, [&](TweenData* t) {
     ++n;
-    if (complete) Finish(t); else t->dead = true;
-  }
+    if (complete) Finish(t); else MarkDead(t);
+  });
+  ShedIfCrowded();
   return n;
 }
 int Pause(const void* target) {
   int n = 0;
-  for (auto& t : S().list)
-    if (!t->dead && t->target == target && !t->paused) { t->paused = true; ++n; }
+  ForTarget(target, [&](TweenData* t) {
+    if (!t->paused) { t->paused = true; ++n; }
+  });
   return n;
 }
 int Play(const void* target) {
   int n = 0;
-  for (auto& t : S().list)
-    if (!t->dead && t->target == target && t->paused) { t->paused = false; ++n; }
+  ForTarget(target, [&](TweenData* t) {
+    if (t->paused) { t->paused = false; ++n; }
+  });
   return n;
 }
 int CountFor(const void* target, bool playingOnly) {
   int n = 0;
-  for (auto& t : S().list)
-    if (!t->dead && t->target == target && (!playingOnly || !t->paused)) ++n;
+  ForTarget(target, [&](TweenData* t) {
+    if (!playingOnly || !t->paused) ++n;
+  });
   return n;
 }
 int Complete(const void* target) {
   // A completion step that starts the same move again would never end; a few rounds is plenty.
   constexpr int kMaxSteps = 64;
   int n = 0;
-  for (size_t i = 0; i < S().list.size() && n < kMaxSteps; ++i) {
-    TweenData* t = S().list[i].get();
-    if (t->dead || t->paused || t->target != target || t->loops < 0) continue;
+  ForTarget(target, [&](TweenData* t) {
+    if (n >= kMaxSteps || t->paused || t->loops < 0) return;
     if (t->life.expired()) {
-      t->dead = true;
-      continue;
+      MarkDead(t);
+      return;
     }
     ++n;
     Finish(t);
-  }
+  });
+  ShedIfCrowded();
   return n;
 }
 void KillAll() {
-  // Marked, not erased: a completion step may call this in the middle of Update.
-  for (auto& t : S().list) t->dead = true;
+  // Marked, and shed only when nothing is walking the list: a completion step may call this in
+  // the middle of Update.
+  for (auto& t : S().list) MarkDead(t.get());
+  Shed();
 }
-size_t ActiveCount() {
-  size_t n = 0;
-  for (auto& t : S().list) n += t->dead ? 0 : 1;
-  return n;
-}
+size_t ActiveCount() { return S().live; }
 
 void Update(float gameDelta, float realDelta) {
-  auto& list = S().list;
+  Store& s = S();
+  auto& list = s.list;
+  ++s.busy;
   // Tweens made during the pass start on the next frame.
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     TweenData* t = list[i].get();
     if (t->dead || t->paused) continue;
-    if (t->life.expired()) { t->dead = true; continue; }
+    if (t->life.expired()) { MarkDead(t); continue; }
     float dt = t->unscaled ? realDelta : gameDelta;
     if (t->delay > 0) {
       t->delay -= dt;
@@ -274,13 +335,14 @@ void Update(float gameDelta, float realDelta) {
         continue;
       }
       t->apply(t->yoyo && (t->loopsDone % 2 == 0) ? 0.0f : 1.0f);
-      t->dead = true;
+      MarkDead(t);
       if (t->onComplete) { auto fn = std::move(t->onComplete); fn(); }
       continue;
     }
     t->apply(Evaluate(t->ease, t->elapsed / t->duration));
   }
-  std::erase_if(list, [](const std::unique_ptr<TweenData>& t) { return t->dead; });
+  --s.busy;
+  Shed();
 }
 
 }  // namespace Tweens

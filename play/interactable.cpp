@@ -48,7 +48,11 @@ void Interactable::Start() {
   initParent = o->parent();
   originalRotation = o->localRotation();
   screenHeightFromCenter = static_cast<float>(Screen::height()) * 0.5f;
-  initSortingOrder = GetLowesetSortingOrder();
+  // Objects starting together share one room-wide pass (see SortOrderManager); what this one reads
+  // here is settled when that pass runs.
+  SortOrderManager* sorter = SortOrderManager::instance.get();
+  const bool passWasDue = sorter && sorter->PassIsDue();
+  initSortingOrder = LowestOrder();
   if (auto* sr = o->GetComponentInChildren<SpriteRenderer>(true)) boundsArea = sr->bounds().size().x;
   if (isLoopType) {
     auto* src = o->AddComponent<AudioSource>();
@@ -56,50 +60,99 @@ void Interactable::Start() {
     src->volume = ClipVolume;
     myAudioSource = src;
   }
-  if (isOnGround) ChangeMySortingOrderAccordingToWorld();
+  if (!isOnGround) return;
+  if (sorter) sorter->NoteStart(this, passWasDue, HighestOrder());
+  SortByWorld();
+  if (sorter && sorter->alive()) sorter->PassAfterStarts();
 }
 
 void Interactable::StartAction() { OnTouchDown.Invoke(); }
 void Interactable::EndAction() { OnTouchEnded.Invoke(); }
 
-int Interactable::GetLowesetSortingOrder() const {
-  bool any = false;
-  int m = 0;
-  gameObject()->ForEachInChildren<SpriteRenderer>(true, [&](SpriteRenderer* r) {
-    m = any ? std::min(m, r->sortingOrder) : r->sortingOrder;
-    any = true;
+const Interactable::Parts& Interactable::CurrentParts() const {
+  GameObject* o = gameObject();
+  if (parts_.version == o->hierarchyVersion()) return parts_;
+  parts_.sprites.clear();
+  parts_.canvases.clear();
+  parts_.particles.clear();
+  o->ForEachInChildren<Component>(true, [this](Component* c) {
+    if (auto* r = dynamic_cast<SpriteRenderer*>(c)) parts_.sprites.push_back(r);
+    else if (auto* cv = dynamic_cast<Canvas*>(c)) parts_.canvases.push_back(cv);
+    else if (auto* p = dynamic_cast<ParticleSystem*>(c)) parts_.particles.push_back(p);
   });
+  parts_.version = o->hierarchyVersion();
+  return parts_;
+}
+
+const std::vector<SpriteRenderer*>& Interactable::Sprites() const { return CurrentParts().sprites; }
+const std::vector<Canvas*>& Interactable::Canvases() const { return CurrentParts().canvases; }
+
+int Interactable::LowestOrder() const {
+  const auto& rs = Sprites();
+  if (rs.empty()) return 0;
+  int m = rs[0]->sortingOrder;
+  for (auto* r : rs) m = std::min(m, r->sortingOrder);
   return m;
+}
+
+int Interactable::HighestOrder() const {
+  const auto& rs = Sprites();
+  if (rs.empty()) return 0;
+  int m = rs[0]->sortingOrder;
+  for (auto* r : rs) m = std::max(m, r->sortingOrder);
+  return m;
+}
+
+int Interactable::GetLowesetSortingOrder() const {
+  SortOrderManager::SettleDuePass();
+  return LowestOrder();
 }
 
 int Interactable::GetHighestSortingOrder() const {
-  bool any = false;
-  int m = 0;
-  gameObject()->ForEachInChildren<SpriteRenderer>(true, [&](SpriteRenderer* r) {
-    m = any ? std::max(m, r->sortingOrder) : r->sortingOrder;
-    any = true;
-  });
-  return m;
+  SortOrderManager::SettleDuePass();
+  return HighestOrder();
 }
 
 void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& layer) {
+  SortOrderManager::SettleDuePass();
+  ShiftOrders(l, layer);
+}
+
+namespace {
+// Whether a walk of the active objects from root reaches o.
+bool ReachedByActiveWalk(const GameObject* o, const GameObject* root) {
+  for (; o && o != root; o = o->parent())
+    if (!o->activeSelf()) return false;
+  return o == root && root->activeInHierarchy();
+}
+}  // namespace
+
+void Interactable::ShiftOrders(int l, const std::string& layer) {
   GameObject* o = gameObject();
-  int delta = l - GetLowesetSortingOrder();
-  for (auto* r : o->GetComponentsInChildren<SpriteRenderer>(true)) {
+  const Parts& parts = CurrentParts();
+  int delta = l - LowestOrder();
+  for (auto* r : parts.sprites) {
     r->sortingLayerName = layer;
     r->sortingOrder += delta;
   }
-  for (auto* c : o->GetComponentsInChildren<Canvas>(true)) {
+  for (auto* c : parts.canvases) {
     c->sortingLayerName = layer;
     c->sortingOrder += delta;
   }
-  for (auto* p : o->GetComponentsInChildren<ParticleSystem>(false)) {
+  for (auto* p : parts.particles) {
+    if (!ReachedByActiveWalk(p->gameObject(), o)) continue;
     p->sortingLayerName = layer;
     p->sortingOrder += delta;
   }
 }
 
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
+  SortOrderManager::SettleDuePass();
+  SortByWorld();
+  if (isOnGround && SortOrderManager::instance) SortOrderManager::instance->SortItems();
+}
+
+void Interactable::SortByWorld() {
   GameObject* o = gameObject();
   float y = o->position().y;
   int top = 0;
@@ -114,8 +167,7 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
     }
   }
   int order = std::abs(static_cast<int>(std::trunc(screenHeightFromCenter)) - static_cast<int>(std::trunc(y * 10))) + top;
-  ChangeMySortingOrderAccordingToPlace(order, "Default_Layer");
-  if (isOnGround && SortOrderManager::instance) SortOrderManager::instance->SortItems();
+  ShiftOrders(order, "Default_Layer");
 }
 
 void Interactable::PlayARandomPlaceOrItemSound(const std::vector<const AudioClip*>& PODSounds, bool isLoop,

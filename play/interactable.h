@@ -12,6 +12,11 @@
 #include "platform/physics.h"
 
 class PlacingObjectData;
+namespace sp {
+class SpriteRenderer;
+class Canvas;
+class ParticleSystem;
+}  // namespace sp
 
 class Interactable : public sp::Component {
  public:
@@ -71,6 +76,16 @@ class Interactable : public sp::Component {
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 
+  // The sprite renderers and canvases of the object and below it, inactive ones included, in the
+  // order a depth-first walk finds them. Kept until the hierarchy below the object changes, so
+  // that the room-wide pass does not walk every object's parts again.
+  const std::vector<sp::SpriteRenderer*>& Sprites() const;
+  const std::vector<sp::Canvas*>& Canvases() const;
+  // The lowest and highest order of Sprites(), 0 without any; the same as the public pair, without
+  // first settling a room-wide pass that is still due.
+  int LowestOrder() const;
+  int HighestOrder() const;
+
  protected:
   // The area behind arrayOfAreasToCollideWith[i], or null.
   PlacingObjectData* AreaAt(int i) const;
@@ -85,6 +100,18 @@ class Interactable : public sp::Component {
   void SettleInArea(PlacingObjectData* area);
   void PlayAnimation(sp::GameObject* on, const std::string& clip);
   void SpringBack();
+  void ShiftOrders(int l, const std::string& layer);
+  // The world rule without the room-wide pass that follows it.
+  void SortByWorld();
+
+  struct Parts {
+    uint64_t version = 0;
+    std::vector<sp::SpriteRenderer*> sprites;
+    std::vector<sp::Canvas*> canvases;
+    std::vector<sp::ParticleSystem*> particles;  // inactive ones too; the active are picked on use
+  };
+  const Parts& CurrentParts() const;
+  mutable Parts parts_;
 };
 
 bool IsGround(const sp::Collider2D* c);
