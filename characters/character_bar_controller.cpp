@@ -1,4 +1,5 @@
 #include "characters/character_bar_controller.h"
+#include "play/names.h"
 
 #include <algorithm>
 
@@ -240,7 +241,7 @@ void CharacterBarController::OnTouchMoved() {
   if (stop || !onTouchMove) return;
   location = ScreenToWorld(PointerScreen());
   if (GameObject* held = ItemMover::selectedItem.get()) {
-    if (held->tag == "Character" && InsideBar(held->position())) MakeRoomFor(held);
+    if (held->tag == Tags::kCharacter && InsideBar(held->position())) MakeRoomFor(held);
     return;
   }
   if (!InsideBar(location)) return;
@@ -306,7 +307,7 @@ void CharacterBarController::OnTouchEnded() {
   // A bar that is shut, or switched off by the interaction lock, takes no pupil in.
   if (!isActiveAndEnabled()) return;
   GameObject* held = ItemMover::selectedItem.get();
-  if (!held || held->tag != "Character" || !InsideBar(held->position())) return;
+  if (!held || held->tag != Tags::kCharacter || !InsideBar(held->position())) return;
   CharacterManager* ch = CharacterOf(held);
   if (!ch) {
     Log("CharacterBarController: '" + held->Path() + "' is tagged Character but has no CharacterManager; it is not taken into the bar");
@@ -319,7 +320,7 @@ void CharacterBarController::OnTouchEnded() {
     return;
   }
   ItemMover::selectedItem = nullptr;
-  for (auto* r : held->GetComponentsInChildren<SpriteRenderer>(true)) r->sortingLayerName = "Character_Layer";
+  SetSortingLayer(held, GameLayers::kCharacter, true);
   ch->ResetToCharacterBar();
   held->SetParent(nullptr);
   held->SetParent(slot);

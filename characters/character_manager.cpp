@@ -1,4 +1,5 @@
 #include "characters/character_manager.h"
+#include "play/names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,13 +189,13 @@ bool CharacterManager::TryArea(Collider2D* c, PlacingObjectData* area, Reach rea
     o->SetParent(area->gameObject());
     o->SetLocalScale(originalScale);
     if (reach == Reach::Around) {
-      ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default_Layer");
+      ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), GameLayers::kDefault);
     } else {
       Ref<CharacterManager> self(this);
       Ref<PlacingObjectData> a(area);
       Vec3 to{o->position().x, area->gameObject()->position().y, 0};
       Tweens::Move(o, to, 0.5f).OnComplete([self, a] {
-        if (self && a) self->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), "Default_Layer");
+        if (self && a) self->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), GameLayers::kDefault);
       });
     }
     lastInteractedWithObject = area->gameObject();
@@ -214,7 +215,7 @@ void CharacterManager::PutOnPoint(PlacingObjectData* A, GameObject* p) {
   Tweens::Move(o, p->position(), 0.25f).OnComplete([self, area, point] {
     if (!self || !area || !point) return;
     area->PlayObjectPlacedEvent(point.get());
-    self->ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default_Layer");
+    self->ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), GameLayers::kDefault);
   });
   if (!A->clipToPlay.empty())
     if (auto* anim = o->GetComponent<Animator>()) anim->Play(A->clipToPlay);
@@ -235,7 +236,7 @@ void CharacterManager::ResetMyCharacter() {
       o->SetParent(slot);
       o->SetLocalPosition(Vec3{0, 0, 0});
       isInCharacterBar = true;
-      ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Character_Layer");
+      ChangeMySortingOrderAccordingToPlace(initSortingOrder, GameLayers::kCharacter);
       float u = bar->CharacterScalingUpFactor;
       o->SetLocalScale(Vec3{u, u, 1});
       // In the bar nothing is put into a pupil's hands: they stay shut as when the bar opened.
@@ -262,7 +263,7 @@ void CharacterManager::ResetMyCharacter() {
 void CharacterManager::ResetToCharacterBar() {
   isOnGround = false;
   isInCharacterBar = true;
-  ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Character_Layer");
+  ChangeMySortingOrderAccordingToPlace(initSortingOrder, GameLayers::kCharacter);
   float u = CharacterBarController::instance ? CharacterBarController::instance->CharacterScalingUpFactor : 0.7f;
   gameObject()->SetLocalScale(Vec3{u, u, 1});
   CancelEverything();
@@ -289,7 +290,7 @@ void CharacterManager::ChangeMySortingOrderAccordingToWorld() {
     if (Distance(other->position(), me) <= 0.1f) top = std::max(top, ch->GetHighestSortingOrder());
   }
   int order = top + std::abs(static_cast<int>(std::trunc(screenHeightFromCenter)) - static_cast<int>(std::trunc(me.y * 10)));
-  ChangeMySortingOrderAccordingToPlace(order, "Default_Layer");
+  ChangeMySortingOrderAccordingToPlace(order, GameLayers::kDefault);
   if (isOnGround && SortOrderManager::instance) SortOrderManager::instance->SortItems();
 }
 

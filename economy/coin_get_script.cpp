@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/coin_collection_system.h"
+#include "play/names.h"
 #include "economy/flight_target.h"
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -25,7 +26,7 @@ void CoinGetScript::OnColliderPressed() {
   if (SoundManager::instance) SoundManager::Effect(SoundManager::instance->buttonClick);
   GameObject* o = gameObject();
   // On its way to the counter the coin passes in front of everything in the room.
-  for (auto* sr : o->GetComponentsInChildren<SpriteRenderer>(true)) sr->sortingLayerName = "UI_Layer";
+  SetSortingLayer(o, GameLayers::kUi, true);
   flying_ = true;
   startPosition_ = o->position();
   startScale_ = o->localScale();

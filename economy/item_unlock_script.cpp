@@ -1,4 +1,5 @@
 #include "economy/item_unlock_script.h"
+#include "play/names.h"
 
 #include <cmath>
 #include <set>
@@ -21,7 +22,6 @@ using namespace sp;
 
 namespace {
 
-constexpr const char* kUiLayer = "UI_Layer";
 constexpr float kPopInFrom = 0.8f;
 constexpr float kPopInTime = 0.25f;
 constexpr float kShakeTime = 0.5f;
@@ -218,7 +218,7 @@ void ItemUnlockScript::ShowOpen(int i, bool raiseCanvas) {
     SetColliders(t, true);
   }
   if (Button* b = ButtonOf(t)) {
-    if (Canvas* c = raiseCanvas ? ParentCanvas(t) : nullptr) c->sortingLayerName = kUiLayer;
+    if (Canvas* c = raiseCanvas ? ParentCanvas(t) : nullptr) c->sortingLayerName = GameLayers::kUi;
     if (Image* im = ImageOf(t)) im->color = kOpenColor;
     b->interactable = true;
   }

@@ -1,4 +1,5 @@
 #include "economy/lock_script.h"
+#include "play/names.h"
 
 #include "economy/item_unlock_script.h"
 #include "platform/animator.h"
@@ -49,7 +50,7 @@ void LockScript::Update() {
   if (!next || !next->GetComponent<Button>()) return;
   if (PlayerPrefs::GetInt(name(), 0) != 0) {
     if (next->parent())
-      if (auto* c = next->parent()->GetComponentInParent<Canvas>()) c->sortingLayerName = "UI_Layer";
+      if (auto* c = next->parent()->GetComponentInParent<Canvas>()) c->sortingLayerName = GameLayers::kUi;
   } else if (auto* im = next->GetComponent<Image>()) {
     im->color = ItemUnlockScript::kLockedColor;
   }

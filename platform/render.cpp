@@ -94,4 +94,9 @@ void LineRenderer::Describe(Fields& f) {
   f.Field("endColor", endColor);
 }
 
+void SetSortingLayer(GameObject* o, const std::string& layer, bool includeInactive) {
+  if (!o) return;
+  for (auto* r : o->GetComponentsInChildren<SpriteRenderer>(includeInactive)) r->sortingLayerName = layer;
+}
+
 }  // namespace sp

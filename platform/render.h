@@ -65,4 +65,7 @@ class LineRenderer : public Renderer {
   void Describe(Fields& f) override;
 };
 
+// Puts every sprite of the object and its children on one sorting layer (orders unchanged).
+void SetSortingLayer(GameObject* o, const std::string& layer, bool includeInactive);
+
 }  // namespace sp

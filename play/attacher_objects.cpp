@@ -1,4 +1,5 @@
 #include "play/attacher_objects.h"
+#include "play/names.h"
 
 #include "platform/fields.h"
 #include "platform/instantiate.h"
@@ -93,14 +94,14 @@ void AttacherObjects::InteractedWith() {
         PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType, area->myAudioSource.get());
         o->SetParent(point);
         o->SetLocalScale(originalScale);
-        ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default_Layer");
+        ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), GameLayers::kDefault);
         Tweens::Move(o, point->position(), 0.25f);
         return;
       }
       o->SetParent(area->gameObject());
       o->SetLocalScale(originalScale);
       PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType, area->myAudioSource.get());
-      ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default_Layer");
+      ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), GameLayers::kDefault);
       return;
     }
   }
@@ -110,7 +111,7 @@ void AttacherObjects::InteractedWith() {
 
 void AttacherObjects::ResetAttacherObject() {
   GameObject* o = gameObject();
-  ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default_Layer");
+  ChangeMySortingOrderAccordingToPlace(initSortingOrder, GameLayers::kDefault);
   o->SetParent(initParent.get());
   o->SetLocalScale(originalScale);
   o->SetLocalRotation(originalRotation);
@@ -118,7 +119,7 @@ void AttacherObjects::ResetAttacherObject() {
   Tweens::Kill(o);
   Ref<GameObject> self(o);
   Tweens::LocalMove(o, initialPosition, 0.25f).OnComplete([self] {
-    if (self) PutThreadsOnLayer(self->scene(), "Default_Layer");
+    if (self) PutThreadsOnLayer(self->scene(), GameLayers::kDefault);
   });
 }
 

@@ -1,4 +1,5 @@
 #include "play/interactable.h"
+#include "play/names.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,7 +32,7 @@ PlacingObjectData* EnabledArea(const Collider2D* c) {
 }
 }  // namespace
 
-bool IsGround(const Collider2D* c) { return c && c->gameObject()->tag == "Ground"; }
+bool IsGround(const Collider2D* c) { return c && c->gameObject()->tag == Tags::kGround; }
 
 void Interactable::Awake() {
   GameObject* o = gameObject();
@@ -167,7 +168,7 @@ void Interactable::SortByWorld() {
     }
   }
   int order = std::abs(static_cast<int>(std::trunc(screenHeightFromCenter)) - static_cast<int>(std::trunc(y * 10))) + top;
-  ShiftOrders(order, "Default_Layer");
+  ShiftOrders(order, GameLayers::kDefault);
 }
 
 void Interactable::PlayARandomPlaceOrItemSound(const std::vector<const AudioClip*>& PODSounds, bool isLoop,
@@ -212,7 +213,7 @@ void Interactable::ResetMe() {
   };
   auto shortEnd = [&] {
     isAllowToDrag = initAllowToDrag;
-    ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default_Layer");
+    ChangeMySortingOrderAccordingToPlace(initSortingOrder, GameLayers::kDefault);
   };
   auto restorePose = [&](Vec3 localPos) {
     o->SetLocalScale(originalScale);
@@ -376,7 +377,7 @@ void Interactable::PutOnPoint(PlacingObjectData* A, GameObject* P, Reach reach) 
   o->SetLocalScale(originalScale);
   o->SetLocalRotation(originalRotation);
   if (A->isToUseWorldSpace) ChangeMySortingOrderAccordingToWorld();
-  else ChangeMySortingOrderAccordingToPlace(A->getSortingOrderToPlace(), o->tag == "trash" ? "Default_Layer" : "Drag_Layer");
+  else ChangeMySortingOrderAccordingToPlace(A->getSortingOrderToPlace(), o->tag == Tags::kTrash ? GameLayers::kDefault : GameLayers::kDrag);
 
   Ref<Interactable> self(this);
   Ref<PlacingObjectData> area(A);
@@ -407,11 +408,11 @@ void Interactable::PutIntoArea(PlacingObjectData* A, Reach reach) {
   o->SetLocalScale(originalScale);
   if (reach == Reach::Around) {
     if (A->isToUseWorldSpace) ChangeMySortingOrderAccordingToWorld();
-    else ChangeMySortingOrderAccordingToPlace(A->getSortingOrderToPlace(), "Default_Layer");
+    else ChangeMySortingOrderAccordingToPlace(A->getSortingOrderToPlace(), GameLayers::kDefault);
     if (A->sortObjectAccordingToPlace) A->SortItemsAccordingToPlacingObject();
   } else {
     if (A->isToUseWorldSpace) ChangeMySortingOrderAccordingToWorld();
-    else ChangeMySortingOrderAccordingToPlace(A->getSortingOrderToPlace(), "Drag_Layer");
+    else ChangeMySortingOrderAccordingToPlace(A->getSortingOrderToPlace(), GameLayers::kDrag);
     Ref<Interactable> self(this);
     Ref<PlacingObjectData> area(A);
     Vec3 target{o->position().x, A->gameObject()->position().y, 0};
@@ -425,17 +426,17 @@ void Interactable::PutIntoArea(PlacingObjectData* A, Reach reach) {
 
 void Interactable::SettleOnPoint(PlacingObjectData* A, GameObject* P) {
   A->PlayObjectPlacedEvent(P);
-  if (A->gameObject()->tag == "handObject") {
+  if (A->gameObject()->tag == Tags::kHandObject) {
     if (SortOrderManager::instance) SortOrderManager::instance->SortItems();
   } else if (A->sortObjectAccordingToPlace) {
     A->SortItemsAccordingToPlacingObject();
   }
-  for (auto* r : gameObject()->GetComponentsInChildren<SpriteRenderer>(false)) r->sortingLayerName = "Default";
+  SetSortingLayer(gameObject(), GameLayers::kPlatformDefault, false);
 }
 
 void Interactable::SettleInArea(PlacingObjectData* A) {
   if (A->sortObjectAccordingToPlace) A->SortItemsAccordingToPlacingObject();
-  for (auto* r : gameObject()->GetComponentsInChildren<SpriteRenderer>(false)) r->sortingLayerName = "Default";
+  SetSortingLayer(gameObject(), GameLayers::kPlatformDefault, false);
 }
 
 void Interactable::DetectNearestGround(bool onGround) {

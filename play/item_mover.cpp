@@ -1,4 +1,5 @@
 #include "play/item_mover.h"
+#include "play/names.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ void SetAreaColliders(GameObject* o, bool on) {
 }
 
 void HideCleaningIndicator(GameObject* o) {
-  if (o && (o->tag == "viper" || o->tag == "mop") && PlayHooks::cleaningIndicator) PlayHooks::cleaningIndicator(o, false);
+  if (o && (o->tag == Tags::kViper || o->tag == Tags::kMop) && PlayHooks::cleaningIndicator) PlayHooks::cleaningIndicator(o, false);
 }
 }  // namespace
 
@@ -93,9 +94,9 @@ void ItemMover::OnTouchBegin(Vec3 mosPos) {
 
   chosen->OnTouchDown.Invoke();
 
-  for (auto* r : o->GetComponentsInChildren<SpriteRenderer>(false)) r->sortingLayerName = "Drag_Layer";
-  for (auto* c : o->GetComponentsInChildren<Canvas>(false)) c->sortingLayerName = "Drag_Layer";
-  for (auto* p : o->GetComponentsInChildren<ParticleSystem>(false)) p->sortingLayerName = "Drag_Layer";
+  SetSortingLayer(o, GameLayers::kDrag, false);
+  for (auto* c : o->GetComponentsInChildren<Canvas>(false)) c->sortingLayerName = GameLayers::kDrag;
+  for (auto* p : o->GetComponentsInChildren<ParticleSystem>(false)) p->sortingLayerName = GameLayers::kDrag;
 
   offset = o->position() - PointerWorld();
   offset.z = 0;
@@ -114,9 +115,9 @@ void ItemMover::OnTouchBegin(Vec3 mosPos) {
   }
   chosen->lastInteractedWithObject = nullptr;
 
-  if (o->tag == "mop" || o->tag == "viper") {
+  if (o->tag == Tags::kMop || o->tag == Tags::kViper) {
     if (PlayHooks::cleaningIndicator) PlayHooks::cleaningIndicator(o, true);
-  } else if (o->tag == "Character") {
+  } else if (o->tag == Tags::kCharacter) {
     if (PlayHooks::characterPickedUp) PlayHooks::characterPickedUp(o);
   }
 }
@@ -132,7 +133,7 @@ void ItemMover::OnTouchMoved() {
   o->SetPosition(p);
   float s = DepthScale(p.y);
   o->SetLocalScale(Vec3{s, s, s});
-  if (o->tag == "Character" && PlayHooks::characterDragged) PlayHooks::characterDragged(o);
+  if (o->tag == Tags::kCharacter && PlayHooks::characterDragged) PlayHooks::characterDragged(o);
 }
 
 void ItemMover::ChangeMyScaleAccordingToWorld(GameObject* objectToScale) {

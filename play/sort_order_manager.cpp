@@ -1,4 +1,5 @@
 #include "play/sort_order_manager.h"
+#include "play/names.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +17,7 @@ using namespace sp;
 
 namespace {
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool IsCharacterTag(const std::string& tag) { return tag.size() == 9 && tag == "Character"; }
+bool IsCharacterTag(const std::string& tag) { return tag.size() == 9 && tag == Tags::kCharacter; }
 }  // namespace
 
 // Highest first; equal heights keep their list order (the pass has always been stable). A height

@@ -1,4 +1,5 @@
 #include "play/state_saver_and_loader.h"
+#include "play/names.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -255,14 +256,14 @@ void StateSaverAndLoader::Apply(const MyLevelData& d) {
     it->isAllowToDrag = d.arrayOfIsAllowToDrag[j];
     it->gameObject()->SetActive(d.arrayOfActiveStatus[j]);
     if (!it) continue;
-    const bool inFlight = d.arrayOfSortingLayerName[j] == "Drag_Layer" || BeingSwallowed(it->gameObject());
+    const bool inFlight = d.arrayOfSortingLayerName[j] == GameLayers::kDrag || BeingSwallowed(it->gameObject());
     if (it->isAllowToDrag && it->isCharacter()) {
       for (auto* hand : it->gameObject()->GetComponentsInChildren<PlacingObjectData>(true)) {
-        if (hand->gameObject()->tag != "handObject") continue;
+        if (hand->gameObject()->tag != Tags::kHandObject) continue;
         GameObject* holder = hand->gameObject()->GetChild(0);
         if (holder && holder->childCount() == 1)
           if (auto* held = holder->GetChild(0)->GetComponent<Interactable>())
-            held->ChangeMySortingOrderAccordingToPlace(hand->getSortingOrderToPlace(), "Default_Layer");
+            held->ChangeMySortingOrderAccordingToPlace(hand->getSortingOrderToPlace(), GameLayers::kDefault);
       }
       it->InteractedWith();
     }

@@ -1,4 +1,5 @@
 #include "play/thread_handler.h"
+#include "play/names.h"
 
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -11,4 +12,4 @@ void PutThreadsOnLayer(Scene* scene, const char* layer) {
     if (auto* line = o->GetComponent<LineRenderer>()) line->sortingLayerName = layer;
 }
 
-void ThreadHandler::OnColliderPressed() { PutThreadsOnLayer(gameObject()->scene(), "Drag_Layer"); }
+void ThreadHandler::OnColliderPressed() { PutThreadsOnLayer(gameObject()->scene(), GameLayers::kDrag); }

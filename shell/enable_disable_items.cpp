@@ -1,4 +1,5 @@
 #include "shell/enable_disable_items.h"
+#include "play/names.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ void Tint(Image* im, Color c) {
 
 Image* ImageOf(const GameObject* o) { return o ? o->GetComponent<Image>() : nullptr; }
 Image* FirstChildImage(const GameObject* o) { return o && o->childCount() > 0 ? ImageOf(o->GetChild(0)) : nullptr; }
-bool HasChildImageTag(const std::string& tag) { return tag == "refillButton" || tag == "practicalButton"; }
+bool HasChildImageTag(const std::string& tag) { return tag == Tags::kRefillButton || tag == Tags::kPracticalButton; }
 
 template <class T, class Off, class Switch>
 void SwitchOff(std::vector<Ref<T>>& list, std::vector<int>& rec, bool first, Off isOff, Switch off) {
@@ -129,9 +130,9 @@ void EnableDisableItems::DisableInteractiveItems() {
               GameObject* o = b->gameObject();
               Image* im = ImageOf(o);
               // A lock's own picture stays, unless the lock is itself the face of a button.
-              if (b->tag() != "lock") Tint(im, kClear);
+              if (b->tag() != Tags::kLock) Tint(im, kClear);
               if (HasChildImageTag(b->tag())) Tint(FirstChildImage(o), kClear);
-              if (b->tag() == "lock" && o->parent() && o->parent()->GetComponent<Button>()) Tint(im, kClear);
+              if (b->tag() == Tags::kLock && o->parent() && o->parent()->GetComponent<Button>()) Tint(im, kClear);
               if (b->name() == "RewardedVideoButton") o->SetActive(false);
             });
   SwitchOff(lockers, lockersObjectWhichAreDisabled, first, [](Component* c) { return !c->enabled(); },
@@ -170,8 +171,8 @@ void EnableDisableItems::EnableInteractiveItems() {
       if (HasChildImageTag(b->tag())) Tint(FirstChildImage(o), kOpaque);
     }
     // A button whose item is still locked shows at half strength behind its lock.
-    if (o->childCount() == 1 && o->GetChild(0)->tag == "lock" && o->GetChild(0)->activeSelf()) Tint(im, kHalf);
-    if (b->tag() == "DropDownButton") Tint(im, kOpaque);
+    if (o->childCount() == 1 && o->GetChild(0)->tag == Tags::kLock && o->GetChild(0)->activeSelf()) Tint(im, kHalf);
+    if (b->tag() == Tags::kDropDownButton) Tint(im, kOpaque);
   }
   SwitchOn(lockers, lockersObjectWhichAreDisabled, [](Component* c) { c->SetEnabled(true); });
   SwitchOn(uiImages, uiImagesWhichAreFalse, [](Image* im) { im->SetEnabled(true); });

@@ -1,4 +1,5 @@
 #include "shell/screen_fader.h"
+#include "play/names.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ void ScreenFader::LateUpdate() {
 
 void ScreenFader::Show() {
   if (Canvas* c = canvas_.get()) {
-    c->sortingLayerName = "UI_Layer";
+    c->sortingLayerName = GameLayers::kUi;
     c->sortingOrder = -Depth;
   }
   Image* im = overlay_.get();

@@ -10,6 +10,7 @@
 // image) unless the object already has them; keep the object at the root of the scene so that
 // the rectangle is the whole screen.
 #include "platform/assets.h"
+#include "play/names.h"
 #include "platform/handle.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -26,7 +27,7 @@ class ScreenFader : public sp::Component {
   // Alpha change per second; also the real seconds callers wait after starting a fade-out.
   float FadingSpeed = kDefaultFadingSpeed;
   float a = 1;
-  // Lower is nearer the front; the overlay canvas's sorting order is -Depth on "UI_Layer".
+  // Lower is nearer the front; the overlay canvas's sorting order is -Depth on GameLayers::kUi.
   int Depth = -1000;
   // -1 clears the screen, 1 covers it.
   int FadingDirection = -1;

@@ -1,0 +1,24 @@
+#pragma once
+// The sorting layers and tags the game's code tests by name. Scene files spell the same names;
+// keeping the code's copies in one place means a rename is one line here plus the scenes.
+
+namespace GameLayers {
+inline constexpr const char* kPlatformDefault = "Default";  // the platform's layer, behind the game's own
+inline constexpr const char* kDefault = "Default_Layer";
+inline constexpr const char* kDrag = "Drag_Layer";
+inline constexpr const char* kCharacter = "Character_Layer";
+inline constexpr const char* kUi = "UI_Layer";
+}  // namespace GameLayers
+
+namespace Tags {
+inline constexpr const char* kCharacter = "Character";
+inline constexpr const char* kGround = "Ground";
+inline constexpr const char* kMop = "mop";
+inline constexpr const char* kViper = "viper";
+inline constexpr const char* kTrash = "trash";
+inline constexpr const char* kHandObject = "handObject";
+inline constexpr const char* kLock = "lock";
+inline constexpr const char* kRefillButton = "refillButton";
+inline constexpr const char* kPracticalButton = "practicalButton";
+inline constexpr const char* kDropDownButton = "DropDownButton";
+}  // namespace Tags
