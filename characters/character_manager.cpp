@@ -20,6 +20,7 @@
 #include "play/game_manager.h"
 #include "play/item_mover.h"
 #include "play/sort_order_manager.h"
+#include "play/sound_manager.h"
 
 using namespace sp;
 
@@ -37,6 +38,9 @@ void ResetAttachersUnder(GameObject* root) {
 
 void CharacterManager::Awake() {
   Interactable::Awake();
+  // The body is drawn from the soles up; the pupil's own point is its hips, so a standing body
+  // hangs this far below that point. Read before any pose moves the body.
+  if (GameObject* body = gameObject()->GetChild(0)) standLift_ = -body->localPosition().y;
   InstallCharacterHooks();
   RegisterOperation("ReduceHealth", [this] { ReduceHealth(); });
   RegisterOperation("ScaleDownPop", [this] { ScaleDownPop(); });
@@ -51,8 +55,12 @@ void CharacterManager::Start() {
   Interactable::Start();
   FindParts();
 
-  touchBox_ = gameObject()->GetComponent<Collider2D>();
-  if (touchBox_) touchBoxRest_ = touchBox_->offset;
+  touchBox_ = gameObject()->GetComponent<BoxCollider2D>();
+  if (touchBox_) {
+    // Kept in the body's own frame, so that it can follow the body into every pose.
+    touchBoxRest_ = touchBox_->offset + Vec2{0, standLift_};
+    touchBoxSize_ = touchBox_->size;
+  }
 
   currentDressNumber = GetActiveDressNumber();
   currentPantNumber = GetActivePantNumber();
@@ -117,10 +125,52 @@ void CharacterManager::LateUpdate() {
   GameObject* body = gameObject()->GetChild(0);
   if (!touchBox_ || !body) return;
   Vec2 at = body->localPosition().xy();
-  if (at == bodyAt_) return;
+  float turn = body->localRotation();
+  if (at == bodyAt_ && turn == bodyTurn_) return;
   bodyAt_ = at;
-  touchBox_->offset = touchBoxRest_ + at;
+  bodyTurn_ = turn;
+  // The box stays upright: a body turned on its side (lying) gets the box lying with it.
+  const float rad = turn * 3.14159265f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+  touchBox_->offset = at + Vec2{touchBoxRest_.x * c - touchBoxRest_.y * s, touchBoxRest_.x * s + touchBoxRest_.y * c};
+  touchBox_->size = std::abs(s) > 0.7f ? Vec2{touchBoxSize_.y, touchBoxSize_.x} : touchBoxSize_;
   touchBox_->Refresh();
+}
+
+float CharacterManager::Lift() const { return standLift_ * gameObject()->lossyScale().y; }
+
+// The ground search of every other thing, made for a pupil held by its hips: its feet look for
+// the floor, and it lands with its feet on the line.
+void CharacterManager::LandOnNearestGround(bool onGround) {
+  GameObject* o = gameObject();
+  const float lift = Lift();
+  const Vec3 feet = o->position() - Vec3{0, lift, 0};
+  if (onGround) {
+    for (Collider2D* c : Physics2D::OverlapCircleAll(feet.xy(), 0.1f)) {
+      if (IsGround(c)) {
+        isOnGround = true;
+        ChangeMySortingOrderAccordingToWorld();
+        return;
+      }
+    }
+  }
+  GameObject* nearest = nullptr;
+  float bestD = 100;
+  for (auto& h : Physics2D::RaycastAll(feet.xy(), Vec2{0, -1})) {
+    if (!IsGround(h.collider)) continue;
+    float d = Distance(h.collider->gameObject()->position(), feet);
+    if (d < bestD) {
+      bestD = d;
+      nearest = h.collider->gameObject();
+    }
+  }
+  if (!nearest) return;
+  Ref<CharacterManager> self(this);
+  Tweens::MoveY(o, nearest->position().y + lift, 0.5f).OnComplete([self] {
+    if (!self) return;
+    self->isOnGround = true;
+    self->ChangeMySortingOrderAccordingToWorld();
+    if (self->landingSound) SoundManager::Effect(self->landingSound);
+  });
 }
 
 // ---------------------------------------------------------------- drop handling
@@ -133,17 +183,20 @@ void CharacterManager::InteractedWith() {
   if (auto* own = o->GetComponent<PlacingObjectData>()) own->SetEnabled(true);
 
   if (!isAllowToChangeAnimation) {
-    DetectNearestGround(true);
+    LandOnNearestGround(true);
     return;
   }
 
+  // Seats and beds are looked for where the pupil is held, the floor where its feet are.
   const Vec2 at = o->position().xy();
   bool ground = false;
   for (Collider2D* c : Physics2D::OverlapCircleAll(at, 0.15f)) {
     if (!c || !c->alive()) continue;
-    if (auto* area = c->gameObject()->GetComponent<PlacingObjectData>()) {
+    if (auto* area = c->gameObject()->GetComponent<PlacingObjectData>())
       if (TryArea(c, area, Reach::Around)) return;
-    } else if (IsGround(c)) {
+  }
+  for (Collider2D* c : Physics2D::OverlapCircleAll(at - Vec2{0, Lift()}, 0.15f)) {
+    if (c && c->alive() && !c->gameObject()->GetComponent<PlacingObjectData>() && IsGround(c)) {
       isOnGround = true;
       ground = true;
     }
@@ -169,7 +222,7 @@ void CharacterManager::InteractedWith() {
       ground = true;
     }
   }
-  if (ground) DetectNearestGround(false);
+  if (ground) LandOnNearestGround(false);
   else ResetMyCharacter();
 }
 
@@ -227,8 +280,10 @@ void CharacterManager::ResetMyCharacter() {
   o->SetLocalRotation(originalRotation);
   o->SetLocalScale(originalScale);
 
-  if (ItemMover::previousPosition.y <= kBarStripY) {
-    CharacterBarController* bar = CharacterBarController::instance.get();
+  CharacterBarController* bar = CharacterBarController::instance.get();
+  // Where the drag began is told by the feet, which stood on the bar at the bar's scale.
+  const float barLift = standLift_ * (bar ? bar->CharacterScalingUpFactor : 1.0f);
+  if (ItemMover::previousPosition.y - barLift <= kBarStripY) {
     int i = bar ? bar->FindTheNearestChild_WithoutParent(o) : -1;
     GameObject* slot = i >= 0 ? bar->arrayOfStandingPoints[static_cast<size_t>(i)].get() : nullptr;
     if (slot) {

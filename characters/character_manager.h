@@ -18,6 +18,7 @@
 #include "platform/assets.h"
 #include "platform/handle.h"
 #include "platform/object.h"
+#include "platform/physics.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "play/interactable.h"
@@ -100,7 +101,12 @@ class CharacterManager : public Interactable {
   float mealTarget_ = 0;
   bool warnedNoBar_ = false;
   // The touch box follows the drawn body (child 0), which the sitting poses lower onto the seat.
-  sp::Ref<sp::Collider2D> touchBox_;
-  sp::Vec2 touchBoxRest_;
+  sp::Ref<sp::BoxCollider2D> touchBox_;
+  sp::Vec2 touchBoxRest_, touchBoxSize_;
   sp::Vec2 bodyAt_;
+  float bodyTurn_ = 0;
+  // How far the standing body's soles hang below the pupil's point, at scale 1.
+  float standLift_ = 0;
+  float Lift() const;
+  void LandOnNearestGround(bool onGround);
 };

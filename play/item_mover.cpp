@@ -2,6 +2,7 @@
 #include "play/names.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/animator.h"
 #include "platform/fields.h"
@@ -24,6 +25,19 @@ namespace {
 void SetAreaColliders(GameObject* o, bool on) {
   for (auto* area : o->GetComponentsInChildren<PlacingObjectData>(true))
     for (auto* c : area->gameObject()->GetComponents<Collider2D>()) c->SetEnabled(on);
+}
+
+// What is drawn in front is what the finger takes: the sorting layer first, then the order within
+// it, so that a pupil standing in the open bar is picked before a toy on the floor behind the bar.
+std::pair<int, int> DrawnTop(const Interactable* it) {
+  std::pair<int, int> top{-1, 0};
+  bool any = false;
+  it->gameObject()->ForEachInChildren<SpriteRenderer>(true, [&](SpriteRenderer* r) {
+    std::pair<int, int> here{SortingLayers::Index(r->sortingLayerName), r->sortingOrder};
+    if (!any || here > top) top = here;
+    any = true;
+  });
+  return top;
 }
 
 void HideCleaningIndicator(GameObject* o) {
@@ -69,12 +83,13 @@ void ItemMover::OnTouchBegin(Vec3 mosPos) {
   if (stop) return;
 
   Interactable* chosen = nullptr;
-  int best = kBackgroundSortingOrder;
+  std::pair<int, int> best{-1, kBackgroundSortingOrder};
   for (Collider2D* c : Physics2D::OverlapCircleAll(location.xy(), 0.1f, interactableLayer)) {
     auto* it = c->gameObject()->GetComponent<Interactable>();
     if (!it || !it->isAllowToDrag) continue;
-    int h = it->GetHighestSortingOrder();
-    if (h > best) {
+    std::pair<int, int> h = DrawnTop(it);
+    if (h.second <= kBackgroundSortingOrder) continue;  // the room's picture is never taken
+    if (!chosen || h > best) {
       best = h;
       chosen = it;
     }

@@ -229,6 +229,7 @@ TEST_F(PupilTemplates, SixDistinctPupilsWithEverythingTheyNeed) {
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->clips.front().name, "Stand");
     EXPECT_NE(anim->FindClip("Sit"), nullptr);
+    EXPECT_NE(anim->FindClip("Lie"), nullptr);
     hair.insert(o->Find("Body/Head/Hair")->GetComponent<SpriteRenderer>()->sprite);
     // Standing at full size, from the soles to the top of the hair.
     Bounds all{};
@@ -238,7 +239,9 @@ TEST_F(PupilTemplates, SixDistinctPupilsWithEverythingTheyNeed) {
       if (first) all = sr->bounds(); else all.Encapsulate(sr->bounds());
       first = false;
     }
-    EXPECT_NEAR(all.min().y, o->position().y, 0.05) << "the pupil's position is at its feet";
+    // The pupil's own point is its hips, where a finger holds it, a hip height above its soles.
+    EXPECT_NEAR(o->Find("Body/Lower")->position().y, o->position().y, 1e-3) << "the pupil's position is at its hips";
+    EXPECT_NEAR(all.min().y, o->position().y - 1.0f, 0.05) << "its soles are a hip height below";
     EXPECT_GE(all.size().y, 2.6f);
     EXPECT_LE(all.size().y, 3.0f);
   }
@@ -268,7 +271,7 @@ TEST_F(PupilTemplates, SixDistinctPupilsWithEverythingTheyNeed) {
   EXPECT_EQ(log.Count("CharacterManager"), 0) << "every pupil is complete";
 }
 
-// Opens the bar, sits Mia on the blue bed and gives her the red book.
+// Opens the bar, lays Mia down on the blue bed and gives her the red book.
 void PupilTemplates::MiaReadsOnTheBed() {
   auto r = LoadSceneJson(engine.scene(), BedroomWithPupils(), "bedroom-with-pupils.json", kScenes);
   EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
@@ -285,21 +288,23 @@ void PupilTemplates::MiaReadsOnTheBed() {
   auto* bar = CharacterBarController::instance.get();
   EXPECT_TRUE(bar->isCharacterPanelOpen);
 
-  // Mia goes from the bar onto the blue bed.
+  // Mia goes from the bar onto the blue bed, held by her tummy and let go over the mattress.
   mia = Find(BarPath(0));
   CharacterManager* cm = mia->GetComponent<CharacterManager>();
-  GameObject* spot = Find("/Room/BedBlue/BlanketArea/Spot1");
-  Vec3 grab{0, 0.7f, 0};  // her middle, at the bar's size
-  Drag(mia->position() + grab, Vec3{spot->position().x, -0.5f, 0} + grab);
+  GameObject* spot = Find("/Room/BedBlue/SleepArea/Spot");
+  Vec3 grab{0, 0.3f, 0};  // her tummy, at the bar's size
+  Drag(mia->position() + grab, Vec3{spot->position().x + 0.5f, -0.9f, 0} + grab);
   EXPECT_EQ(mia->parent(), spot);
-  EXPECT_EQ(mia->GetComponent<Animator>()->currentClip(), "Sit");
+  EXPECT_EQ(mia->GetComponent<Animator>()->currentClip(), "Lie");
   EXPECT_NEAR(mia->position().y, spot->position().y, 1e-3);
   EXPECT_FALSE(cm->isInCharacterBar);
   EXPECT_TRUE(cm->healthBeingReduced());
   EXPECT_TRUE(cm->moodGroup()->activeSelf());
-  GameObject* hips = mia->Find("Body/Lower");
-  float blanketTop = Find("/Room/BedBlue")->position().y + 0.02f;  // the blanket's top in the bed drawing
-  EXPECT_NEAR(hips->position().y, blanketTop, 0.08) << "she sits on the blanket, not above or in it";
+  // She lies on her back with her head on the pillow.
+  Vec3 head = mia->Find("Body/Head")->position(), pillow = Find("/Room/BedBlue/PillowArea/PillowPoint")->position();
+  EXPECT_NEAR(head.x, pillow.x, 0.3) << "her head is on the pillow";
+  EXPECT_NEAR(head.y, mia->position().y, 0.05) << "level with her hips";
+  EXPECT_GT(head.y, pillow.y - 0.2f);
 
   // The child gives her the red book from the shelf: into her left hand.
   book = Find("/Room/Bookshelf/Shelf1/Slot1/BookRed");
@@ -345,9 +350,9 @@ TEST_F(PupilTemplates, TheBedroomRemembersWhoSitsWhereAndWhatTheyHold) {
   auto r = LoadSceneJson(engine.scene(), BedroomWithPupils(), "bedroom-with-pupils.json", kScenes);
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
   engine.RunSeconds(2.0f);
-  mia = Find("/Room/BedBlue/BlanketArea/Spot1/Mia");
+  mia = Find("/Room/BedBlue/SleepArea/Spot/Mia");
   ASSERT_NE(mia, nullptr) << "Mia is back on the bed";
-  EXPECT_EQ(mia->GetComponent<Animator>()->currentClip(), "Sit");
+  EXPECT_EQ(mia->GetComponent<Animator>()->currentClip(), "Lie");
   book = mia->Find("Body/LeftArm_3/LeftHand/HoldPoint/BookRed");
   ASSERT_NE(book, nullptr) << "and still holds her book";
   EXPECT_EQ(Find("/Main Camera/CharacterBar")->parent(), Find("/Main Camera"));

@@ -323,6 +323,9 @@ SIT_SQUASH = 0.55  # legs seen end-on from the front look this long when sitting
 # Seat points sit where a toy's middle would be, 0.75-0.85 above the seat itself: the hips rest
 # this far below the point.
 SEAT_DEPTH = 0.8
+# The pupil's own point is its hips, where a child's finger holds it: a pupil let go over a seat is
+# tested where it was aimed, not where its feet dangle. Standing lowers the body by the hip height.
+STAND_DROP = -local(HIP, FEET)[1]
 
 
 def pupil_template(p):
@@ -382,18 +385,19 @@ def pupil_template(p):
                  {"type": "BoxCollider2D", "size": [0.8, 0.9], "offset": [0, -0.15], "isTrigger": True},
                  {"type": "PlacingObjectData", "arrayOfPoints": ["./HoldPoint"], "objectForReference_SP": "..",
                   "arrayOfObjectPlacedSounds": ["hand_grab"]}],
-             "children": [{"name": "HoldPoint", "position": [round(HOLD_OFFSET[0] * sign, 3), HOLD_OFFSET[1]]}]},
+             "children": [{"name": "HoldPoint", "position": [round(HOLD_OFFSET[0] * sign, 3), HOLD_OFFSET[1]]}],
+             "groups": ["hands"]},
             thumb]
         body.append(palm)
 
     bubble_order = o.next()
-    bubble = {"name": "DialogueBox", "position": local(BUBBLE_AT, FEET), "scale": [1, 0],
+    bubble = {"name": "DialogueBox", "position": local(BUBBLE_AT, HIP), "scale": [1, 0],
               "components": [{"type": "SpriteRenderer", "sprite": "characters/bubble",
                               "sortingLayerName": "Character_Layer", "sortingOrder": bubble_order}],
               "children": [{"name": "Face", "position": [0.02, 0.08],
                             "components": [{"type": "SpriteRenderer", "sprite": "characters/smiley_0",
                                             "sortingLayerName": "Character_Layer", "sortingOrder": o.next()}]}]}
-    mood = {"name": "MoodGroup", "position": local(MOOD_AT, FEET), "active": False,
+    mood = {"name": "MoodGroup", "position": local(MOOD_AT, HIP), "active": False,
             "components": [{"type": "RectTransform", "sizeDelta": [140, 40]},
                            {"type": "Canvas", "renderMode": "World", "sortingLayerName": "Character_Layer",
                             "sortingOrder": o.next(), "worldUnitsPerPixel": 0.01}],
@@ -409,11 +413,12 @@ def pupil_template(p):
                      {"type": "Image", "sprite": "characters/mood_bar_fill",
                       "fillMethod": "Horizontal", "fillOrigin": 0, "fillAmount": 1, "raycastTarget": False}]}]}]}
 
-    clips = [pose_clip("Stand", 0.0, 1.0, p), pose_clip("Sit", SEAT_DEPTH, SIT_SQUASH, p)]
+    clips = [pose_clip("Stand", STAND_DROP, 1.0), pose_clip("Sit", STAND_DROP - SEAT_DEPTH, SIT_SQUASH),
+             lying_clip()]
     root = {
         "name": p["name"], "tag": "Character",
         "components": [
-            {"type": "BoxCollider2D", "size": [1.1, 2.8], "offset": [0, 1.4]},
+            {"type": "BoxCollider2D", "size": [1.1, 2.8], "offset": [0, round(1.4 + STAND_DROP, 3)]},
             {"type": "CharacterManager",
              "mintimeInterval": 20, "maxtimeInterval": 40,
              "smileyImage": [f"characters/smiley_{i}" for i in range(4)],
@@ -422,35 +427,48 @@ def pupil_template(p):
              "isMale": not p["girl"], "isFemale": p["girl"], "AutoGetParts": True,
              "tappingSound": "giggle", "arrayOfObjectPlacedSounds": ["hop"], "landingSound": "hop"},
             {"type": "Animator", "clips": clips}],
-        "children": [{"name": "Body", "children": body}, bubble, mood]}
+        "children": [{"name": "Body", "position": [0, STAND_DROP], "children": body}, bubble, mood],
+        "groups": ["pupils"]}
     return root
 
 
-def pose_clip(name, seat, squash, p):
-    """The standing pose, or a sitting one whose hips rest `seat` units below the pupil's point."""
+def pose_clip(name, drop, squash, turn=0.0, shift=0.0, bubble_at=None):
+    """A pose: the body (whose own point is the soles) lowered by `drop` below the pupil's point,
+    shifted sideways by `shift` and turned by `turn` degrees; every pose sets every property the
+    others change, so that any pose can follow any other."""
     length = 4.0
-    drop = 0 if seat == 0 else -(local(HIP, FEET)[1] + seat)
-    head_y = local(HEAD, FEET)[1] + drop
-    bub = local(BUBBLE_AT, FEET)
-    moo = local(MOOD_AT, FEET)
+    head_y = local(HEAD, FEET)[1]
+    bub = bubble_at or [local(BUBBLE_AT, HIP)[0], local(BUBBLE_AT, FEET)[1] + drop]
+    moo = [0, local(MOOD_AT, FEET)[1] + drop] if bubble_at is None else [0, bubble_at[1] + 0.42]
 
     def const(path, prop, v):
         return {"path": path, "property": prop, "keys": [[0, round(v, 3)]]}
 
-    curves = [const("Body", "localY", drop),
+    curves = [const("Body", "localX", shift),
+              const("Body", "localY", drop),
+              const("Body", "rotation", turn),
               const("Body/Lower", "scaleY", squash),
               const("Body/Lower/ShoeL", "scaleY", 1 / squash),
               const("Body/Lower/ShoeR", "scaleY", 1 / squash),
-              const("DialogueBox", "localY", bub[1] + drop),
-              const("MoodGroup", "localY", moo[1] + drop),
-              const("Body/Shadow", "active", 1 if seat == 0 else 0),
+              const("DialogueBox", "localX", bub[0]),
+              const("DialogueBox", "localY", bub[1]),
+              const("MoodGroup", "localY", moo[1]),
+              const("Body/Shadow", "active", 1 if drop == STAND_DROP and turn == 0 else 0),
               # a slow breath: the head rises a little and settles
               {"path": "Body/Head", "property": "localY",
-               "keys": [[0, round(head_y - drop, 3)], [2, round(head_y - drop + 0.03, 3)], [4, round(head_y - drop, 3)]]},
+               "keys": [[0, round(head_y, 3)], [2, round(head_y + 0.03, 3)], [4, round(head_y, 3)]]},
               # one blink every four seconds
               {"path": "Body/Head/Face", "property": "active", "keys": [[0, 1], [3.7, 0], [3.85, 1]]},
               {"path": "Body/Head/Blink", "property": "active", "keys": [[0, 0], [3.7, 1], [3.85, 0]]}]
     return {"name": name, "length": length, "loop": True, "curves": curves}
+
+
+def lying_clip():
+    """Lying on the back across a bed, head to the left where the pillow is: the body turns a
+    quarter round about its soles and slides right until the hips are on the pupil's point."""
+    hip = local(HIP, FEET)[1]
+    head_x = hip - local(HEAD, FEET)[1]  # the head's x once turned, with the hips at 0
+    return pose_clip("Lie", 0.0, 1.0, turn=90.0, shift=hip, bubble_at=[round(head_x + 0.5, 3), 1.0])
 
 
 def write_templates():
@@ -464,7 +482,9 @@ def write_templates():
 
 
 SLOT_SPACING = 2.4
-SLOT_Y = -1.18
+BAR_SCALE = 0.7
+FEET_ON_BAR_Y = -1.18  # where a pupil's soles stand on the bar
+SLOT_Y = round(FEET_ON_BAR_Y - STAND_DROP * BAR_SCALE, 3)  # its hips: a slot holds a pupil by its point
 
 
 def bar_templates():
@@ -474,7 +494,7 @@ def bar_templates():
         x = round((i - (n - 1) / 2) * SLOT_SPACING, 3)
         slots.append({"name": f"Slot{i}", "position": [x, SLOT_Y],
                       "children": [{"template": "Pupil" + p["name"]}]})
-    marks = [{"name": f"Spot{i}", "position": [s["position"][0], SLOT_Y + 0.05],
+    marks = [{"name": f"Spot{i}", "position": [s["position"][0], FEET_ON_BAR_Y + 0.05],
               "components": [{"type": "SpriteRenderer", "sprite": "ui/bar_slot", "sortingLayerName": "Character_Layer",
                               "sortingOrder": 2}]} for i, s in enumerate(slots)]
     bar = {
@@ -483,7 +503,7 @@ def bar_templates():
             {"type": "SpriteRenderer", "sprite": "ui/bar_panel", "sortingLayerName": "Character_Layer", "sortingOrder": 0},
             {"type": "CharacterBarController", "isAutoGetStandingPoints": False,
              "arrayOfStandingPoints": [f"./{s['name']}" for s in slots],
-             "CharacterScalingUpFactor": 0.7, "CharacterScalingDownFactor": 0.1,
+             "CharacterScalingUpFactor": BAR_SCALE, "CharacterScalingDownFactor": 0.1,
              "ButtonYPositionWithHiddenPanel": 0, "ButtonYPositionWithShowingPanel": 260,
              "characterPanelTransform": "/CharacterBarUI/CharacterButton",
              "leftButton": "/CharacterBarUI/ArrowLeft", "rightButton": "/CharacterBarUI/ArrowRight",

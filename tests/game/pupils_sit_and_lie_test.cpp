@@ -1,0 +1,141 @@
+// A child takes a pupil by the tummy and puts it on a seat, a bed or in the bath: the pupil sits or
+// lies down right there, in every room, on every seat that is free when the room first opens.
+// Every sofa and bench has such a free seat.
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "characters/character_bar_controller.h"
+#include "characters/character_manager.h"
+#include "platform/animator.h"
+#include "platform/log.h"
+#include "tests/game/shipped_room.h"
+
+using namespace sp;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Room {
+  const char* scene;
+  std::map<std::string, std::string> places;  // area path -> the pose it gives
+};
+
+const Room kRooms[] = {
+    {"2. Admin Office Scene", {{"/Room/OfficeChair/Seat", "Sit"}, {"/Room/Sofa/Seats", "Sit"}}},
+    {"3. Study Room Scene", {{"/Room/ChairOrange/Seat", "Sit"}, {"/Room/ChairPurple/Seat", "Sit"}}},
+    {"4. Bedroom Scene",
+     {{"/Room/Chair/Seat", "Sit"}, {"/Room/BedBlue/SleepArea", "Lie"}, {"/Room/BedPink/SleepArea", "Lie"}}},
+    {"5. Playing Lounge Scene",
+     {{"/Room/LoungeBeanBag/Seat", "Sit"}, {"/Room/LoungeSofa/Seats", "Sit"}, {"/Room/LoungeArmchair/Seat", "Sit"}}},
+    {"6. Washroom Scene", {{"/Room/WashBench/Top", "Sit"}, {"/Room/WashBath/BathSeat", "Sit"}}},
+    {"7. Mess Canteen Scene", {{"/Room/Bench1/Seat", "Sit"}, {"/Room/Bench2/Seat", "Sit"}}},
+    {"8. Entrance Scene", {{"/Room/Bench1/Seat", "Sit"}, {"/Room/Bench2/Seat", "Sit"}}},
+};
+
+bool Taken(const GameObject* point) {
+  for (const GameObject* c : point->children())
+    if (c->GetComponent<Interactable>()) return true;
+  return false;
+}
+
+class PupilsSitAndLie : public ::testing::TestWithParam<Room> {
+ protected:
+  void SetUp() override {
+    SetLogEcho(false);
+    shipped::PrepareGame();
+    data_ = shipped::FreshDataFolder();
+    ASSERT_TRUE(shipped::OpenRoom(engine, GetParam().scene));
+  }
+  void TearDown() override {
+    SetLogEcho(true);
+    fs::remove_all(data_);
+  }
+  GameObject* Find(const std::string& path) { return engine.scene().FindPath(path); }
+  void LookAt(float x) {
+    CameraController* cam = CameraController::instance.get();
+    float lo = cam ? cam->minimum_CameraX : x, hi = cam ? cam->maximum_CameraX : x;
+    Camera::main()->gameObject()->SetPosition({std::clamp(x, lo, hi), 0, -10});
+    engine.Frame(1.0f / 60);
+  }
+  // The finger takes the pupil by its tummy and lets go with the pupil's hips at `hips`.
+  void CarryByTheTummy(GameObject* pupil, Vec3 hips) {
+    GameObject* tummy = pupil->GetChild(0)->Find("Torso");
+    ASSERT_NE(tummy, nullptr);
+    Vec3 from = tummy->position();
+    Vec3 grip = from - pupil->position();
+    InputFeed::PointerDown(shipped::ScreenOf(from));
+    engine.Frame(1.0f / 60);
+    ASSERT_EQ(ItemMover::selectedItem.get(), pupil)
+        << "the tummy did not pick the pupil up but " << (ItemMover::selectedItem ? ItemMover::selectedItem->Path() : "nothing");
+    Vec3 to = hips + grip;
+    for (int i = 1; i <= 12; ++i) {
+      InputFeed::PointerMove(shipped::ScreenOf(Lerp(from, to, i / 12.0f)));
+      engine.Frame(1.0f / 60);
+    }
+    InputFeed::PointerUp();
+    engine.RunSeconds(0.9f);
+  }
+
+  Engine engine;
+
+ private:
+  fs::path data_;
+};
+
+}  // namespace
+
+TEST_P(PupilsSitAndLie, OnEveryFreeSeatAndBedWhereTheFingerLetsGo) {
+  const Room& room = GetParam();
+  // Every place that gives a pose is in the table, and every pupil may be put there.
+  std::set<std::string> posed;
+  for (auto* a : engine.scene().FindAll<PlacingObjectData>(true))
+    if (!a->clipToPlay.empty()) posed.insert(a->gameObject()->Path());
+  std::set<std::string> listed;
+  for (auto& [path, pose] : room.places) listed.insert(path);
+  EXPECT_EQ(posed, listed);
+
+  ASSERT_TRUE(CharacterBarController::instance);
+  CharacterBarController::instance->PanelButtonFunction();
+  engine.RunSeconds(1.2f);
+  auto pupils = engine.scene().FindAll<CharacterManager>(true);
+  ASSERT_FALSE(pupils.empty());
+  CharacterManager* pupil = pupils.front();
+  for (auto& [path, pose] : room.places) {
+    SCOPED_TRACE(path);
+    GameObject* areaObject = Find(path);
+    ASSERT_NE(areaObject, nullptr);
+    auto* area = areaObject->GetComponent<PlacingObjectData>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->clipToPlay, pose);
+    bool listedByPupil = false;
+    for (auto& c : pupil->arrayOfAreasToCollideWith) listedByPupil = listedByPupil || c.get() == areaObject->GetComponent<Collider2D>();
+    EXPECT_TRUE(listedByPupil) << "a pupil cannot be put here";
+
+    int free = 0;
+    for (auto& p : area->arrayOfPoints) {
+      if (!p || Taken(p.get())) continue;
+      ++free;
+      // Where a child aims: the hips a little under the point a toy's middle would take.
+      const Vec3 hips = p->position() - Vec3{0, 0.4f, 0};
+      LookAt(hips.x);
+      CarryByTheTummy(pupil->gameObject(), hips);
+      EXPECT_EQ(pupil->gameObject()->parent(), p.get()) << p->name << ": the pupil did not go there";
+      EXPECT_EQ(pupil->gameObject()->GetComponent<Animator>()->currentClip(), pose) << p->name;
+    }
+    // A chair may hold a teddy; a sofa or a bench always keeps a place for a pupil.
+    if (area->arrayOfPoints.size() > 1) {
+      EXPECT_GT(free, 0) << "no free place at the first visit";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenRooms, PupilsSitAndLie, ::testing::ValuesIn(kRooms),
+                         [](const ::testing::TestParamInfo<Room>& info) {
+                           std::string n;
+                           for (char c : std::string(info.param.scene)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n;
+                         });
