@@ -52,12 +52,12 @@ const std::vector<Room>& Rooms() {
        "/Room/Desk/DeskTop/Spot2", 1460, 496},
       {"5. Playing Lounge Scene", "/School/SelectionLounge", 7.6, "LoungeCushionOrange", "/Room/LoungeSofa/Seats/Seat1",
        738, 652, "/Room/LoungeArmchair/Seat/Seat", 1560, 665},
-      {"6. Washroom Scene", "/School/SelectionWashroom", 15.2, "WashSoapBar", "/Room/WashVanity/Basin1/Plug", 850, 576,
-       "/Room/WashGlassShelf/Top/Spot3", 1150, 350},
+      {"6. Washroom Scene", "/School/SelectionWashroom", 15.2, "WashDuckCaptain", "/Room/WashBath/Water/Float1", 990,
+       593, "/Room/WashBath/Water/Float3", 1350, 593},
       {"7. Mess Canteen Scene", "/School/SelectionCanteen", 22.8, "CanteenPlatePizza", "/Room/Table1/TableTop/Spot1",
        470, 573, "/Room/Table1/TableTop/Spot3", 830, 573},
-      {"8. Entrance Scene", "/School/SelectionEntrance", 0.0, "EntranceDrawingSun", "/Room/NoticeBoard/Cork/Pin1", 380,
-       210, "/Room/NoticeBoard/Cork/Pin5", 590, 358},
+      {"8. Entrance Scene", "/School/SelectionEntrance", 0.0, "EntranceSatchel", "/Room/Bench2/Seat/Spot3", 1400, 722,
+       "/Room/Bench2/Seat/Spot1", 1060, 722},
   };
   return rooms;
 }
