@@ -61,25 +61,6 @@ class PupilsSitAndLie : public ::testing::TestWithParam<Room> {
     Camera::main()->gameObject()->SetPosition({std::clamp(x, lo, hi), 0, -10});
     engine.Frame(1.0f / 60);
   }
-  // The finger takes the pupil by its tummy and lets go with the pupil's hips at `hips`.
-  void CarryByTheTummy(GameObject* pupil, Vec3 hips) {
-    GameObject* tummy = pupil->GetChild(0)->Find("Torso");
-    ASSERT_NE(tummy, nullptr);
-    Vec3 from = tummy->position();
-    Vec3 grip = from - pupil->position();
-    InputFeed::PointerDown(shipped::ScreenOf(from));
-    engine.Frame(1.0f / 60);
-    ASSERT_EQ(ItemMover::selectedItem.get(), pupil)
-        << "the tummy did not pick the pupil up but " << (ItemMover::selectedItem ? ItemMover::selectedItem->Path() : "nothing");
-    Vec3 to = hips + grip;
-    for (int i = 1; i <= 12; ++i) {
-      InputFeed::PointerMove(shipped::ScreenOf(Lerp(from, to, i / 12.0f)));
-      engine.Frame(1.0f / 60);
-    }
-    InputFeed::PointerUp();
-    engine.RunSeconds(0.9f);
-  }
-
   Engine engine;
 
  private:
@@ -119,10 +100,9 @@ TEST_P(PupilsSitAndLie, OnEveryFreeSeatAndBedWhereTheFingerLetsGo) {
     for (auto& p : area->arrayOfPoints) {
       if (!p || Taken(p.get())) continue;
       ++free;
-      // Where a child aims: the hips a little under the point a toy's middle would take.
-      const Vec3 hips = p->position() - Vec3{0, 0.4f, 0};
-      LookAt(hips.x);
-      CarryByTheTummy(pupil->gameObject(), hips);
+      LookAt(p->position().x);
+      ASSERT_TRUE(shipped::CarryByTheTummy(engine, pupil->gameObject(), shipped::AimAt(p.get())))
+          << "the tummy did not pick the pupil up";
       EXPECT_EQ(pupil->gameObject()->parent(), p.get()) << p->name << ": the pupil did not go there";
       EXPECT_EQ(pupil->gameObject()->GetComponent<Animator>()->currentClip(), pose) << p->name;
     }

@@ -15,6 +15,8 @@
 #include "platform/render.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/ui.h"
+#include "characters/character_bar_controller.h"
+#include "characters/character_manager.h"
 #include "play/interactable.h"
 #include "play/placing_object_data.h"
 #include "tests/game/shipped_room.h"
@@ -48,12 +50,13 @@ std::vector<SpriteRenderer*> Drawn(GameObject* o) {
   return out;
 }
 
-// The thing's picture on the screen, from its own sprites (what its places hold left out).
-bool ScreenRect(Interactable* it, Rect* out) {
+// A picture on the screen from the sprites under o that belong to it, not to what it holds.
+bool ScreenRect(GameObject* o, Rect* out) {
   bool any = false;
   Bounds all{};
-  for (auto* sr : it->gameObject()->GetComponentsInChildren<SpriteRenderer>(false)) {
-    if (!sr->enabled() || !sr->sprite || InParents<Interactable>(sr->gameObject()) != it) continue;
+  Interactable* owner = InParents<Interactable>(o);
+  for (auto* sr : o->GetComponentsInChildren<SpriteRenderer>(false)) {
+    if (!sr->enabled() || !sr->sprite || InParents<Interactable>(sr->gameObject()) != owner) continue;
     if (any) all.Encapsulate(sr->bounds());
     else all = sr->bounds();
     any = true;
@@ -132,8 +135,8 @@ class RoomPanorama : public ::testing::TestWithParam<const char*> {
     return n;
   }
   // How much of the thing shows in the view, against how much would show drawn over the room.
-  float ShareInSight(Interactable* it, const std::vector<uint8_t>& view, const Rect& r) {
-    auto sprites = Drawn(it->gameObject());
+  float ShareInSight(GameObject* o, const std::vector<uint8_t>& view, const Rect& r) {
+    auto sprites = Drawn(o);
     for (auto* sr : sprites) sr->SetEnabled(false);
     auto without = Picture();
     for (auto* sr : sprites) sr->SetEnabled(true);
@@ -160,11 +163,11 @@ class RoomPanorama : public ::testing::TestWithParam<const char*> {
     }
     return out;
   }
-  std::string Shot(int view) const {
+  std::string Shot(int view, const std::string& what = "") const {
     std::string n;
     for (char c : std::string(GetParam())) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     fs::create_directories(fs::path(SP_BINARY_DIR) / "panorama");
-    return (fs::path(SP_BINARY_DIR) / "panorama" / (n + "_" + std::to_string(view) + ".png")).string();
+    return (fs::path(SP_BINARY_DIR) / "panorama" / (n + what + "_" + std::to_string(view) + ".png")).string();
   }
 
   Engine engine;
@@ -201,7 +204,7 @@ TEST_P(RoomPanorama, EveryThingToDragIsInPlainSightInEveryView) {
     auto controls = Controls();
     for (Interactable* it : things) {
       Rect r;
-      if (!ScreenRect(it, &r) || !Overlap(r, screen)) continue;
+      if (!ScreenRect(it->gameObject(), &r) || !Overlap(r, screen)) continue;
       const std::string at = it->gameObject()->Path() + " at camera x " + std::to_string(views[v]);
       if (rests) {
         for (auto& [control, c] : controls)
@@ -212,9 +215,58 @@ TEST_P(RoomPanorama, EveryThingToDragIsInPlainSightInEveryView) {
       // What is in front of a thing is the same in every view: it is judged once, seen whole.
       if (judged.count(it) || !MeantToShowWhole(it) || r.x < 0 || r.y < 0 || r.x + r.w > screen.w || r.y + r.h > screen.h) continue;
       judged.insert(it);
-      EXPECT_GE(ShareInSight(it, view, r), kMostlyInSight) << at << " is mostly hidden";
+      EXPECT_GE(ShareInSight(it->gameObject(), view, r), kMostlyInSight) << at << " is mostly hidden";
     }
   }
+}
+
+// Pupils put on every free seat and bed are drawn there with their faces in sight: not behind the
+// seat they sit on, nor under what stands on it.
+TEST_P(RoomPanorama, PupilsOnTheSeatsShowTheirFaces) {
+  auto* bar = CharacterBarController::instance.get();
+  ASSERT_NE(bar, nullptr);
+  bar->PanelButtonFunction();
+  engine.RunSeconds(1.2f);
+  auto pupils = engine.scene().FindAll<CharacterManager>(true);
+  std::vector<GameObject*> seated;
+  for (auto* area : engine.scene().FindAll<PlacingObjectData>(true)) {
+    if (area->clipToPlay.empty()) continue;
+    for (auto& p : area->arrayOfPoints) {
+      if (!p || p->childCount() > 0 || seated.size() == pupils.size()) continue;
+      GameObject* pupil = pupils[seated.size()]->gameObject();
+      LookAt(p->position().x);
+      ASSERT_TRUE(shipped::CarryByTheTummy(engine, pupil, shipped::AimAt(p.get()))) << p->Path();
+      ASSERT_EQ(pupil->parent(), p.get()) << p->Path();
+      seated.push_back(pupil);
+    }
+  }
+  ASSERT_FALSE(seated.empty());
+  bar->PanelButtonFunction();
+  engine.RunSeconds(1.2f);
+  const Rect screen{0, 0, 1920, 1080};
+  std::set<GameObject*> judged;
+  auto views = Views();
+  for (size_t v = 0; v < views.size(); ++v) {
+    LookAt(views[v]);
+    auto view = Picture();
+    EXPECT_TRUE(app_->renderer().SavePng(Shot(static_cast<int>(v), "_pupils")));
+    for (GameObject* pupil : seated) {
+      GameObject* head = pupil->Find("Body/Head");
+      Rect r;
+      if (judged.count(pupil) || !ScreenRect(head, &r) || r.x < 0 || r.y < 0 || r.x + r.w > screen.w ||
+          r.y + r.h > screen.h)
+        continue;
+      judged.insert(pupil);
+      EXPECT_GE(ShareInSight(head, view, r), kMostlyInSight) << pupil->name << " on " << pupil->parent()->Path();
+      // Sitting in a bath, the legs are under the water, behind the bath's front wall.
+      GameObject* host = pupil->parent()->parent()->parent();
+      Rect legs;
+      if (host && host->Find("Front") && ScreenRect(pupil->Find("Body/Lower"), &legs)) {
+        EXPECT_LT(ShareInSight(pupil->Find("Body/Lower"), view, legs), 1 - kMostlyInSight) << pupil->name << "'s legs show";
+      }
+    }
+  }
+  EXPECT_EQ(judged.size(), seated.size()) << "a seated pupil was never seen whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenRooms, RoomPanorama, ::testing::ValuesIn(kRooms),

@@ -69,4 +69,27 @@ inline void DragTo(sp::Engine& engine, sp::GameObject* o, sp::Vec3 to) {
   engine.RunSeconds(0.9f);
 }
 
+// A finger takes a pupil by its tummy and lets go with the pupil's own point (its hips) at `hips`.
+// False when the tummy did not pick the pupil up.
+inline bool CarryByTheTummy(sp::Engine& engine, sp::GameObject* pupil, sp::Vec3 hips) {
+  sp::GameObject* tummy = pupil->GetChild(0) ? pupil->GetChild(0)->Find("Torso") : nullptr;
+  if (!tummy) return false;
+  sp::Vec3 from = tummy->position();
+  sp::Vec3 to = hips + (from - pupil->position());
+  sp::InputFeed::PointerDown(ScreenOf(from));
+  engine.Frame(1.0f / 60);
+  bool picked = ItemMover::selectedItem.get() == pupil;
+  for (int i = 1; i <= 12; ++i) {
+    sp::InputFeed::PointerMove(ScreenOf(sp::Lerp(from, to, i / 12.0f)));
+    engine.Frame(1.0f / 60);
+  }
+  sp::InputFeed::PointerUp();
+  engine.RunSeconds(0.9f);
+  return picked;
+}
+
+// Where a child aims a pupil at a seat or a bed: its hips a little under the point a toy's middle
+// would take.
+inline sp::Vec3 AimAt(const sp::GameObject* point) { return point->position() - sp::Vec3{0, 0.4f, 0}; }
+
 }  // namespace shipped
