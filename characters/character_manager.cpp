@@ -20,7 +20,6 @@
 #include "play/game_manager.h"
 #include "play/item_mover.h"
 #include "play/sort_order_manager.h"
-#include "play/sound_manager.h"
 
 using namespace sp;
 
@@ -136,42 +135,8 @@ void CharacterManager::LateUpdate() {
   touchBox_->Refresh();
 }
 
-float CharacterManager::Lift() const { return standLift_ * gameObject()->lossyScale().y; }
-
-// The ground search of every other thing, made for a pupil held by its hips: its feet look for
-// the floor, and it lands with its feet on the line.
-void CharacterManager::LandOnNearestGround(bool onGround) {
-  GameObject* o = gameObject();
-  const float lift = Lift();
-  const Vec3 feet = o->position() - Vec3{0, lift, 0};
-  if (onGround) {
-    for (Collider2D* c : Physics2D::OverlapCircleAll(feet.xy(), 0.1f)) {
-      if (IsGround(c)) {
-        isOnGround = true;
-        ChangeMySortingOrderAccordingToWorld();
-        return;
-      }
-    }
-  }
-  GameObject* nearest = nullptr;
-  float bestD = 100;
-  for (auto& h : Physics2D::RaycastAll(feet.xy(), Vec2{0, -1})) {
-    if (!IsGround(h.collider)) continue;
-    float d = Distance(h.collider->gameObject()->position(), feet);
-    if (d < bestD) {
-      bestD = d;
-      nearest = h.collider->gameObject();
-    }
-  }
-  if (!nearest) return;
-  Ref<CharacterManager> self(this);
-  Tweens::MoveY(o, nearest->position().y + lift, 0.5f).OnComplete([self] {
-    if (!self) return;
-    self->isOnGround = true;
-    self->ChangeMySortingOrderAccordingToWorld();
-    if (self->landingSound) SoundManager::Effect(self->landingSound);
-  });
-}
+// A pupil stands with its feet, not its hips, on the floor line.
+float CharacterManager::GroundLift() const { return standLift_ * gameObject()->lossyScale().y; }
 
 // ---------------------------------------------------------------- drop handling
 
@@ -183,7 +148,7 @@ void CharacterManager::InteractedWith() {
   if (auto* own = o->GetComponent<PlacingObjectData>()) own->SetEnabled(true);
 
   if (!isAllowToChangeAnimation) {
-    LandOnNearestGround(true);
+    DetectNearestGround(true);
     return;
   }
 
@@ -195,7 +160,7 @@ void CharacterManager::InteractedWith() {
     if (auto* area = c->gameObject()->GetComponent<PlacingObjectData>())
       if (TryArea(c, area, Reach::Around)) return;
   }
-  for (Collider2D* c : Physics2D::OverlapCircleAll(at - Vec2{0, Lift()}, 0.15f)) {
+  for (Collider2D* c : Physics2D::OverlapCircleAll(at - Vec2{0, GroundLift()}, 0.15f)) {
     if (c && c->alive() && !c->gameObject()->GetComponent<PlacingObjectData>() && IsGround(c)) {
       isOnGround = true;
       ground = true;
@@ -222,7 +187,7 @@ void CharacterManager::InteractedWith() {
       ground = true;
     }
   }
-  if (ground) LandOnNearestGround(false);
+  if (ground) DetectNearestGround(false);
   else ResetMyCharacter();
 }
 

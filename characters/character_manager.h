@@ -72,6 +72,9 @@ class CharacterManager : public Interactable {
   std::string moodKey() const { return name() + "mood"; }
   std::string firstTimeKey() const { return name() + "firstTime"; }
 
+  float GroundLift() const override;
+  void SortOnGround() override { ChangeMySortingOrderAccordingToWorld(); }
+
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
@@ -107,6 +110,5 @@ class CharacterManager : public Interactable {
   float bodyTurn_ = 0;
   // How far the standing body's soles hang below the pupil's point, at scale 1.
   float standLift_ = 0;
-  float Lift() const;
-  void LandOnNearestGround(bool onGround);
+
 };

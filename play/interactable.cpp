@@ -441,12 +441,13 @@ void Interactable::SettleInArea(PlacingObjectData* A) {
 
 void Interactable::DetectNearestGround(bool onGround) {
   GameObject* o = gameObject();
-  Vec3 me = o->position();
+  const float lift = GroundLift();
+  Vec3 me = o->position() - Vec3{0, lift, 0};
   if (onGround) {
     for (Collider2D* c : Physics2D::OverlapCircleAll(me.xy(), 0.1f)) {
       if (IsGround(c)) {
         isOnGround = true;
-        ChangeMySortingOrderAccordingToWorld();
+        SortOnGround();
         return;
       }
     }
@@ -463,10 +464,10 @@ void Interactable::DetectNearestGround(bool onGround) {
   }
   if (!nearest) return;
   Ref<Interactable> self(this);
-  Tweens::MoveY(o, nearest->position().y, 0.5f).OnComplete([self] {
+  Tweens::MoveY(o, nearest->position().y + lift, 0.5f).OnComplete([self] {
     if (!self) return;
     self->isOnGround = true;
-    self->ChangeMySortingOrderAccordingToWorld();
+    self->SortOnGround();
     if (self->landingSound) SoundManager::Effect(self->landingSound);
   });
 }

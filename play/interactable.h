@@ -56,6 +56,10 @@ class Interactable : public sp::Component {
   virtual void InteractedWith();
   // Characters answer true (they sort among each other on the floor).
   virtual bool isCharacter() const { return false; }
+  // How far above a floor line the object's own point stays while it stands there (a pupil is
+  // held by its hips), and the sorting it takes there; characters give their own.
+  virtual float GroundLift() const { return 0; }
+  virtual void SortOnGround() { ChangeMySortingOrderAccordingToWorld(); }
 
   void StartAction();
   void EndAction();

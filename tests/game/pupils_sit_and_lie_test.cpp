@@ -12,6 +12,7 @@
 #include "characters/character_manager.h"
 #include "platform/animator.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "tests/game/shipped_room.h"
 
 using namespace sp;
@@ -111,6 +112,35 @@ TEST_P(PupilsSitAndLie, OnEveryFreeSeatAndBedWhereTheFingerLetsGo) {
       EXPECT_GT(free, 0) << "no free place at the first visit";
     }
   }
+}
+
+// Let go over the bare floor, held by the tummy, a pupil stands with its soles on the floor line.
+TEST_P(PupilsSitAndLie, OnTheFloorTheSolesStandOnTheLine) {
+  ASSERT_TRUE(CharacterBarController::instance);
+  CharacterBarController::instance->PanelButtonFunction();
+  engine.RunSeconds(1.2f);
+  GameObject* pupil = engine.scene().FindAll<CharacterManager>(true).front()->gameObject();
+  GameObject* floor = Find("/Room/FloorBack");
+  ASSERT_NE(floor, nullptr);
+  // A place in view with no seat or bed below it.
+  auto* cm = pupil->GetComponent<CharacterManager>();
+  const float y = floor->position().y + 1.6f, cx = Camera::main()->gameObject()->position().x;
+  float x = cx;
+  for (float dx = -7; dx <= 7; dx += 0.5f) {
+    bool seatBelow = false;
+    for (auto& hit : Physics2D::RaycastAll({cx + dx, y}, {0, -1}))
+      for (auto& area : cm->arrayOfAreasToCollideWith) seatBelow = seatBelow || area.get() == hit.collider;
+    if (!seatBelow) {
+      x = cx + dx;
+      break;
+    }
+  }
+  ASSERT_TRUE(shipped::CarryByTheTummy(engine, pupil, {x, y, 0}));
+  EXPECT_EQ(pupil->parent(), nullptr);
+  EXPECT_EQ(pupil->GetComponent<Animator>()->currentClip(), "Stand");
+  EXPECT_TRUE(pupil->GetComponent<CharacterManager>()->isOnGround);
+  EXPECT_NEAR(pupil->GetChild(0)->position().y, floor->position().y, 0.02f) << "the soles are on the line";
+  EXPECT_GT(pupil->position().y, floor->position().y + 0.5f) << "and the hips well above it";
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenRooms, PupilsSitAndLie, ::testing::ValuesIn(kRooms),
