@@ -110,5 +110,4 @@ class CharacterManager : public Interactable {
   float bodyTurn_ = 0;
   // How far the standing body's soles hang below the pupil's point, at scale 1.
   float standLift_ = 0;
-
 };

@@ -1,5 +1,8 @@
 // The drag mover from finger to drop: which object is picked, how it follows the finger, and that
 // nothing else happens while it is held or while its drop is pending.
+#include <string>
+#include <vector>
+
 #include "platform/ui.h"
 #include "tests/play/room_fixture.h"
 
@@ -17,6 +20,35 @@ TEST_F(DragTest, PicksTheObjectWithTheHighestSpriteOrder) {
   EXPECT_EQ(front->GetComponent<SpriteRenderer>()->sortingLayerName, "Drag_Layer");
   EXPECT_EQ(back->GetComponent<SpriteRenderer>()->sortingLayerName, "Default");
   EXPECT_TRUE(CameraController::stop);
+}
+
+// A pupil standing in the open bar is drawn over the toys on the floor behind the bar, whatever
+// their orders: the finger takes what it sees, the sorting layer first.
+TEST_F(DragTest, PicksWhatIsDrawnInFrontLayerFirst) {
+  struct Case {
+    const char *backLayer, *frontLayer;
+    int backOrder, frontOrder;
+  };
+  const Case cases[] = {{"Default", "Character_Layer", 40, 2},
+                        {"Default", "Default_Layer", 600, 11},
+                        {"Default_Layer", "Character_Layer", 575, 12}};
+  std::vector<GameObject*> fronts;
+  float x = -4;
+  for (const Case& c : cases) {
+    Item("back", {x, -2, 0}, {1, 1}, c.backOrder)->GetComponent<SpriteRenderer>()->sortingLayerName = c.backLayer;
+    fronts.push_back(Item("front", {x + 0.2f, -2, 0}, {1, 1}, c.frontOrder));
+    fronts.back()->GetComponent<SpriteRenderer>()->sortingLayerName = c.frontLayer;
+    x += 4;
+  }
+  Open();
+  for (size_t i = 0; i < fronts.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].backLayer) + " under " + cases[i].frontLayer);
+    InputFeed::PointerDown(Screen({-3.9f + 4.0f * static_cast<float>(i), -2, 0}));
+    Frame();
+    EXPECT_EQ(ItemMover::selectedItem.get(), fronts[i]);
+    InputFeed::PointerUp();
+    Seconds(0.5f);
+  }
 }
 
 TEST_F(DragTest, EqualOrdersPickTheFirstTheQueryReturns) {
