@@ -88,7 +88,7 @@ void ItemMover::OnTouchBegin(Vec3 mosPos) {
     auto* it = c->gameObject()->GetComponent<Interactable>();
     if (!it || !it->isAllowToDrag) continue;
     std::pair<int, int> h = DrawnTop(it);
-    if (h.second <= kBackgroundSortingOrder) continue;  // the room's picture is never taken
+    if (h.second <= kBackgroundSortingOrder) continue;
     if (!chosen || h > best) {
       best = h;
       chosen = it;
