@@ -39,8 +39,20 @@ void Scene::AddRoot(std::unique_ptr<GameObject> o, int index) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* o) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [o](auto& p) { return p.get() == o; });
+  auto owns = [o](auto& p) { return p.get() == o; };
+  auto it = roots_.end();
+  if (clearing_ > 0 && clearCursor_ < roots_.size()) {
+    const auto from = roots_.begin() + static_cast<long>(clearCursor_);
+    it = std::find_if(from, roots_.end(), owns);
+    if (it == roots_.end()) {
+      it = std::find_if(roots_.begin(), from, owns);
+      if (it == from) it = roots_.end();
+    }
+  } else {
+    it = std::find_if(roots_.begin(), roots_.end(), owns);
+  }
   if (it == roots_.end()) return nullptr;
+  clearCursor_ = static_cast<size_t>(it - roots_.begin());
   std::unique_ptr<GameObject> mine = std::move(*it);
   if (clearing_ > 0 && o->destroyed()) {
     // Closing the gap now would shift every root behind it, for every root cleared: the gaps close
@@ -128,6 +140,7 @@ bool Scene::IsPersistent(const GameObject* root) const {
 
 void Scene::Clear() {
   std::vector<GameObject*> rs = rootView_;
+  if (clearing_ == 0) clearCursor_ = 0;
   ++clearing_;
   for (auto* r : rs) {
     if (std::find(persistent_.begin(), persistent_.end(), r) != persistent_.end()) continue;

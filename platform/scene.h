@@ -90,6 +90,9 @@ class Scene {
   // While Clear runs, destroyed roots leave gaps (null owners) that close when it ends.
   int clearing_ = 0;
   size_t gaps_ = 0;
+  // Where the last root taken during a clear stood: a clear takes roots in order, so the next one
+  // is found right behind it instead of by a search from the front over every gap.
+  size_t clearCursor_ = 0;
 };
 
 }  // namespace sp
