@@ -18,14 +18,12 @@ void Screen::SetSize(int w, int h) {
 Camera* Camera::main() {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
-  Camera* found = nullptr;
-  e->scene().Walk(false, [&](const GameObject* o) {
-    if (found) return false;
-    if (o->tag == "MainCamera")
-      if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) found = c;
-    return !found;
+  GameObject* o = e->scene().FindFirst(false, [](const GameObject* o) {
+    if (o->tag != "MainCamera") return false;
+    auto* c = o->GetComponent<Camera>();
+    return c && c->isActiveAndEnabled();
   });
-  return found;
+  return o ? o->GetComponent<Camera>() : nullptr;
 }
 
 Rect Camera::pixelRect() const {

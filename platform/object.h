@@ -221,9 +221,11 @@ class Component : public Lives {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // A component that does not override one of these says so the first time it is called, and the
+  // scene stops calling it: a room of thousands of props runs only the few that have work a frame.
+  virtual void Update() { idleHooks_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+  virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Trigger and collision callbacks (physics).
@@ -270,6 +272,8 @@ class Component : public Lives {
   bool live_ = false;
   bool destroyedCalled_ = false;
   int sceneIndex_ = -1;
+  static constexpr unsigned char kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4;
+  unsigned char idleHooks_ = 0;
   std::unordered_map<std::string, std::function<void()>> ops_;
 };
 

@@ -79,24 +79,26 @@ void Scene::Walk(bool includeInactive, const std::function<bool(const GameObject
     if (gaps_ == 0 || r->alive()) r->Walk(includeInactive, fn);
 }
 
-GameObject* Scene::FindByName(const std::string& n, bool includeInactive) const {
+GameObject* Scene::FindFirst(bool includeInactive, const std::function<bool(const GameObject*)>& match) const {
   const GameObject* found = nullptr;
-  Walk(includeInactive, [&](const GameObject* o) {
-    if (found) return false;
-    if (o->name == n) found = o;
-    return !found;
-  });
+  for (auto* r : rootView_) {
+    if (gaps_ > 0 && !r->alive()) continue;
+    r->Walk(includeInactive, [&](const GameObject* o) {
+      if (found) return false;
+      if (match(o)) found = o;
+      return !found;
+    });
+    if (found) break;
+  }
   return const_cast<GameObject*>(found);
 }
 
+GameObject* Scene::FindByName(const std::string& n, bool includeInactive) const {
+  return FindFirst(includeInactive, [&](const GameObject* o) { return o->name == n; });
+}
+
 GameObject* Scene::FindWithTag(const std::string& t) const {
-  const GameObject* found = nullptr;
-  Walk(false, [&](const GameObject* o) {
-    if (found) return false;
-    if (o->tag == t) found = o;
-    return !found;
-  });
-  return const_cast<GameObject*>(found);
+  return FindFirst(false, [&](const GameObject* o) { return o->tag == t; });
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(const std::string& t) const {
@@ -153,6 +155,7 @@ void Scene::Clear() {
 void Scene::Register(Component* c) {
   c->sceneIndex_ = static_cast<int>(live_.size());
   live_.push_back(c);
+  idle_.push_back(c->idleHooks_);
 }
 
 void Scene::Unregister(Component* c) {
@@ -176,29 +179,22 @@ void Scene::RunStarts() {
   for (auto& fn : after) fn();
 }
 
-void Scene::RunUpdates() {
+template <unsigned char Bit, void (Component::*Hook)()>
+void Scene::RunHook() {
+  // Components woken by a hook join the list behind this pass and are first called next frame.
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (idle_[i] & Bit) continue;
     Component* c = live_[i];
-    if (c && c->live_ && c->started_) c->Update();
+    if (!c || !c->live_ || !c->started_) continue;
+    (c->*Hook)();
+    if (c->idleHooks_ & Bit) idle_[i] |= Bit;
   }
 }
 
-void Scene::RunLateUpdates() {
-  const size_t n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->live_ && c->started_) c->LateUpdate();
-  }
-}
-
-void Scene::RunFixedUpdates() {
-  const size_t n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->live_ && c->started_) c->FixedUpdate();
-  }
-}
+void Scene::RunUpdates() { RunHook<Component::kIdleUpdate, &Component::Update>(); }
+void Scene::RunLateUpdates() { RunHook<Component::kIdleLateUpdate, &Component::LateUpdate>(); }
+void Scene::RunFixedUpdates() { RunHook<Component::kIdleFixedUpdate, &Component::FixedUpdate>(); }
 
 void Scene::CollectGarbage() {
   // A persistent object destroyed by the game (a replaced music object, a closed advert card) must
@@ -207,8 +203,16 @@ void Scene::CollectGarbage() {
   graveyard_.clear();
   deadComponents_.clear();
   if (holes_ > 64 && holes_ * 2 > live_.size()) {
-    std::erase(live_, nullptr);
-    for (size_t i = 0; i < live_.size(); ++i) live_[i]->sceneIndex_ = static_cast<int>(i);
+    size_t kept = 0;
+    for (size_t i = 0; i < live_.size(); ++i) {
+      if (!live_[i]) continue;
+      live_[kept] = live_[i];
+      idle_[kept] = idle_[i];
+      live_[kept]->sceneIndex_ = static_cast<int>(kept);
+      ++kept;
+    }
+    live_.resize(kept);
+    idle_.resize(kept);
     holes_ = 0;
   }
 }

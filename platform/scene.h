@@ -24,6 +24,9 @@ class Scene {
   GameObject* FindWithTag(const std::string& tag) const;
   std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
   GameObject* FindPath(const std::string& path) const;  // "/Root/Child" or "Root/Child"
+  // The first object in walk order that `match` accepts; the walk stops there. `match` must not
+  // change the scene.
+  GameObject* FindFirst(bool includeInactive, const std::function<bool(const GameObject*)>& match) const;
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -80,6 +83,10 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> rootView_;
   std::vector<Component*> live_;  // components that have woken; holes are nulls
+  // Beside each entry of live_: the per-frame calls it was found not to need.
+  std::vector<unsigned char> idle_;
+  template <unsigned char Bit, void (Component::*Hook)()>
+  void RunHook();
   size_t holes_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<std::function<void()>> afterStarts_;
