@@ -1,11 +1,8 @@
 #include "economy/main_coin_script.h"
 
-#include <algorithm>
-#include <climits>
 #include <string>
 
-#include "economy/coin_collection_system.h"
-#include "economy/economy_hooks.h"
+#include "economy/minigame_reward.h"
 #include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -35,30 +32,11 @@ void MainCoinScript::ShowSomeCoins() {
 }
 
 void MainCoinScript::ClaimReward() {
-  CoinCollectionSystem* wallet = CoinCollectionSystem::instance.get();
-  if (!wallet) {
-    // Leaving the flag set lets the next room that has a wallet pay it.
-    Warn(this, "no CoinCollectionSystem in this scene; the minigame reward waits");
-    return;
-  }
-  GameManager::miniGameComplete = false;
-  long long r = coinsToAward;
-  if (GameManager::doubleAmount) {
-    r *= 2;
-    GameManager::doubleAmount = false;
-  }
-  reward_ = static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX));
-  // Stored now, shown after the pause: leaving the room within that pause keeps the reward.
-  if (!wallet->CreditReward(reward_)) return;
-  Invoke("PayReward", kRewardDelay);
+  reward_ = MinigameReward::Claim(this, GameManager::miniGameComplete, coinsToAward);
+  if (reward_ >= 0) Invoke("PayReward", kRewardDelay);
 }
 
-void MainCoinScript::PayReward() {
-  CoinCollectionSystem* wallet = CoinCollectionSystem::instance.get();
-  if (!wallet) return;
-  EconomyHooks::DisableInteractiveItems();
-  wallet->ShowCreditedReward(reward_);
-}
+void MainCoinScript::PayReward() { MinigameReward::Show(reward_); }
 
 void MainCoinScript::Describe(Fields& f) {
   f.Field("coin", coin);

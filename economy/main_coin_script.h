@@ -3,6 +3,7 @@
 // minigame the child has just finished when the room opens again.
 #include <vector>
 
+#include "economy/minigame_reward.h"
 #include "platform/handle.h"
 #include "platform/object.h"
 
@@ -10,7 +11,7 @@ class MainCoinScript : public sp::Component {
  public:
   SP_COMPONENT(MainCoinScript)
 
-  static constexpr float kRewardDelay = 1.2f;
+  static constexpr float kRewardDelay = MinigameReward::kDelay;
 
   std::vector<sp::Ref<sp::GameObject>> coin;
   int amountOfCoinToShow = 0;

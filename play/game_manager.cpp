@@ -39,4 +39,7 @@ void GameManager::ResetDefaults() {
   miniGameComplete = miniGameCompleteFromDropDownMenu = cameFromDropDownMenu = false;
   microwaveDoorClosed = doubleAmount = false;
   sceneCounter = maxSceneCounter = 0;
+  minigameName.clear();
+  cameraPreviousPosition = {0, 0, -10};
+  defaultCameraAspect = 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/handle.h"
+#include "platform/math.h"
 #include "platform/object.h"
 
 class GameManager : public sp::Component {
@@ -49,6 +50,11 @@ class GameManager : public sp::Component {
   static inline bool doubleAmount = false;
   static inline int sceneCounter = 0;
   static inline int maxSceneCounter = 0;
+  // An in-room minigame pop-up: which one is open, where the room camera stood and the aspect
+  // it had, so the room can be given back as it was.
+  static inline std::string minigameName;
+  static inline sp::Vec3 cameraPreviousPosition{0, 0, -10};
+  static inline float defaultCameraAspect = 0;
 
   void Awake() override { instance = this; }
   // Decides at every maxSceneCounter-th scene change whether an interstitial is due.
