@@ -1,0 +1,238 @@
+// From a room into a ball game and back, as a child goes: by the room's own object (the lounge's
+// hoop, the entrance's goal) or by the drop-down menu, three scores, the win pop-up, and back in
+// the room the reward flies into the counter 1.2 s after the room opens, paid once. The menu
+// unrolls and rolls up one option at a time, and an option whose minigame is not in the game yet
+// stays in the room with a soft sound until its scene file arrives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "economy/coin_collection_system.h"
+#include "minigames/basketball/basket_ball_main.h"
+#include "minigames/soccer/soccer_scipt.h"
+#include "platform/audio.h"
+#include "platform/prefs.h"
+#include "shell/drop_down_menu_script.h"
+#include "shell/enable_disable_items.h"
+#include "tests/game/ball_game.h"
+
+using namespace sp;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLounge = "5. Playing Lounge Scene";
+constexpr const char* kEntrance = "8. Entrance Scene";
+constexpr const char* kBasketball = "11. BasketBall Scene";
+constexpr const char* kSoccer = "12. Soccer Scene";
+
+class MinigameEntry : public ball_game::BallGame {
+ protected:
+  RecordingAudio* audio = nullptr;
+
+  void SetUp() override {
+    BallGame::SetUp();
+    auto rec = std::make_unique<RecordingAudio>();
+    audio = rec.get();
+    AudioBackend::SetCurrent(std::move(rec));
+  }
+  void TearDown() override {
+    AudioBackend::SetCurrent(std::make_unique<RecordingAudio>());
+    BallGame::TearDown();
+  }
+
+  bool RunUntilScene(const std::string& scene, float seconds) {
+    for (float t = 0; t < seconds; t += kDt) {
+      if (SceneManager::activeSceneName() == scene) return true;
+      engine->Frame(kDt);
+    }
+    return SceneManager::activeSceneName() == scene;
+  }
+
+  DropDownMenuScript* Menu() const {
+    GameObject* o = Find("/MinigamesMenu");
+    return o ? o->GetComponent<DropDownMenuScript>() : nullptr;
+  }
+  bool Locked() const { return EnableDisableItems::instance && EnableDisableItems::instance->locked(); }
+  int Stored() const { return PlayerPrefs::GetInt(CoinCollectionSystem::kCoinKey, -1); }
+  std::string Counter() const { return CoinCollectionSystem::instance->coinTextObject->text; }
+
+  // A press and release on a room object, with the camera brought over it first.
+  void TapInTheRoom(const std::string& path) {
+    GameObject* o = Find(path);
+    ASSERT_TRUE(o) << path;
+    Camera::main()->gameObject()->SetPosition({o->position().x, 0, -10});
+    engine->Frame(kDt);
+    const Vec2 at = Screen(o->position().xy());
+    InputFeed::PointerDown(at);
+    engine->Frame(kDt);
+    InputFeed::PointerUp();
+    engine->Frame(kDt);
+  }
+
+  void OpenTheMenuAndTake(const std::string& option) {
+    Tap("/MinigamesMenu/MenuButton");
+    Run(1);
+    ASSERT_TRUE(Menu()->isOptionShown);
+    Tap("/MinigamesMenu/Options/" + option);
+  }
+
+  // Three scores in the open game; leaves with the win pop-up up.
+  void WinTheGame(const std::string& scene) {
+    Run(1.2f);  // the fade-in clears
+    if (scene == kBasketball) {
+      for (int i = 0; i < 3; ++i) {
+        Swipe({0, -3.9f}, {0, 2.4f});
+        Run(BasketBallMain::kFlightSeconds + 1.6f);
+      }
+      Run(4.5f);
+    } else {
+      Camera::main()->gameObject()->GetComponent<SoccerScipt>()->goalKeeperAnimation = {"DiveLeft"};
+      for (int i = 0; i < 3; ++i) {
+        Swipe({0, -3.0f}, {-0.5f, -4.55f});
+        Run(1.6f);
+      }
+      Run(6.5f);
+    }
+    ASSERT_TRUE(Shown("/Canvas/WinPopUp")) << "three scores in " << scene;
+  }
+};
+
+struct RoundTrip {
+  const char* name;
+  const char* room;
+  const char* game;
+  const char* roomObject;  // empty: through the drop-down menu
+  const char* option;
+  const char* button;      // of the win pop-up
+  int factor;
+};
+
+class RoomRoundTrip : public MinigameEntry, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(RoomRoundTrip, TheRewardFliesInOnce1point2SecondsAfterTheRoomOpens) {
+  const RoundTrip& c = GetParam();
+  ASSERT_TRUE(Open(c.room));
+  const int before = Stored();
+  ASSERT_GE(before, 0);
+  const bool byObject = *c.roomObject != 0;
+  if (byObject) {
+    TapInTheRoom(c.roomObject);
+  } else {
+    OpenTheMenuAndTake(c.option);
+  }
+  EXPECT_TRUE(Locked()) << "the room rests while it leaves";
+  EXPECT_EQ(GameManager::currentSceneToReturnTo, c.room);
+  EXPECT_EQ(GameManager::cameFromDropDownMenu, !byObject);
+  ASSERT_TRUE(RunUntilScene("LoadingScene", 3));
+  ASSERT_TRUE(RunUntilScene(c.game, 6));
+  WinTheGame(c.game);
+  Tap(std::string("/Canvas/WinPopUp/Panel/") + c.button);
+  ASSERT_TRUE(RunUntilScene("LoadingScene", 4));
+  ASSERT_TRUE(RunUntilScene(c.room, 6)) << "the game goes back to the room it was opened from";
+  engine->Frame(kDt);  // the room's first frame starts it
+
+  // The room's coins (after the hoop or the goal) and the menu (after its option) both give 20.
+  const int reward = c.factor * 20;
+  EXPECT_EQ(Stored(), before + reward) << "stored as the room opens, so leaving at once keeps it";
+  EXPECT_FALSE(GameManager::miniGameComplete || GameManager::miniGameCompleteFromDropDownMenu || GameManager::doubleAmount);
+  Run(1.2f - 3 * kDt);
+  EXPECT_FALSE(Locked()) << "nothing flies before 1.2 s";
+  EXPECT_EQ(Counter(), std::to_string(before));
+  Run(0.2f);
+  EXPECT_TRUE(Locked()) << "the payout holds the room while the coins fly";
+  Run(5);
+  EXPECT_FALSE(Locked());
+  EXPECT_EQ(Counter(), std::to_string(before + reward));
+
+  // Coming back to the room another time pays nothing more.
+  ASSERT_TRUE(SceneManager::LoadScene(c.room));
+  engine->ApplySceneChange();
+  Run(5);
+  EXPECT_EQ(Stored(), before + reward);
+  EXPECT_EQ(Counter(), std::to_string(before + reward));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RoomRoundTrip,
+    ::testing::Values(RoundTrip{"HoopThenCollect", kLounge, kBasketball, "/LoungeBasketballHoop", "", "Collect", 1},
+                      RoundTrip{"GoalThenDouble", kEntrance, kSoccer, "/EntranceFootballGoal", "", "Double", 2},
+                      RoundTrip{"MenuBasketballThenDouble", kEntrance, kBasketball, "", "Basketball", "Double", 2},
+                      RoundTrip{"MenuSoccerThenCollect", kLounge, kSoccer, "", "Soccer", "Collect", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MinigameEntry, TheMenuUnrollsAndRollsUpOneOptionAtATimeWithASoundEach) {
+  ASSERT_TRUE(Open(kLounge));
+  DropDownMenuScript* menu = Menu();
+  ASSERT_TRUE(menu);
+  const float t = menu->dropDownTime;
+  for (bool opening : {true, false}) {
+    SCOPED_TRACE(opening ? "opening" : "closing");
+    audio->ClearLog();
+    const char* sound = opening ? "pop_high" : "plop";
+    Tap("/MinigamesMenu/MenuButton");  // two frames of the animation pass with the tap
+    EXPECT_EQ(menu->isOptionShown, opening);
+    EXPECT_FALSE(Find("/MinigamesMenu/MenuButton")->GetComponent<Button>()->interactable) << "one animation at a time";
+    Run(9 * t - 4 * kDt);
+    EXPECT_TRUE(menu->animating()) << "nine options take nine steps";
+    EXPECT_LT(audio->CountPlayed(sound), 9);
+    Run(4 * kDt + 0.02f);
+    EXPECT_FALSE(menu->animating());
+    EXPECT_EQ(audio->CountPlayed(sound), 9);
+    EXPECT_TRUE(Find("/MinigamesMenu/MenuButton")->GetComponent<Button>()->interactable);
+    for (GameObject* o : Find("/MinigamesMenu/Options")->children()) {
+      EXPECT_FLOAT_EQ(o->localScale().x, opening ? 1 : 0) << o->name;
+      EXPECT_EQ(o->GetComponent<Button>()->interactable, opening) << o->name;
+    }
+  }
+}
+
+// A scene folder of the shipped scenes without one minigame, which then arrives.
+class MenuWithAMissingGame : public MinigameEntry {
+ protected:
+  fs::path folder;
+  void SetUp() override {
+    MinigameEntry::SetUp();
+    folder = dir / "scenes";
+    fs::create_directories(folder);
+    for (auto& e : fs::directory_iterator(Assets::Root() + "/scenes"))
+      if (e.path().filename() != std::string(kSoccer) + ".json") fs::create_symlink(e.path(), folder / e.path().filename());
+    InstallSceneFolder(folder.string());
+  }
+};
+
+TEST_F(MenuWithAMissingGame, AnOptionStaysInTheRoomUntilItsSceneFileExists) {
+  ASSERT_TRUE(Open(kLounge));
+  audio->ClearLog();
+  OpenTheMenuAndTake("Soccer");
+  EXPECT_EQ(audio->CountPlayed("not_yet"), 1);
+  EXPECT_FALSE(Locked()) << "the child plays on";
+  EXPECT_FALSE(GameManager::cameFromDropDownMenu);
+  Run(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), kLounge);
+  EXPECT_FLOAT_EQ(Find("/MinigamesMenu/Options/Soccer")->localScale().x, 1) << "the little shake ends at full size";
+
+  fs::create_symlink(fs::path(Assets::Root()) / "scenes" / (std::string(kSoccer) + ".json"),
+                     folder / (std::string(kSoccer) + ".json"));
+  Tap("/MinigamesMenu/Options/Soccer");
+  EXPECT_TRUE(Locked());
+  ASSERT_TRUE(RunUntilScene("LoadingScene", 3));
+  EXPECT_EQ(LoadingScene::SceneNumber, 11);
+  EXPECT_EQ(GameManager::sceneToReturnTo, 4);
+}
+
+TEST_F(MenuWithAMissingGame, ARoomObjectOfAMissingGameOnlySaysNotYet) {
+  ASSERT_TRUE(Open(kEntrance));
+  audio->ClearLog();
+  TapInTheRoom("/EntranceFootballGoal");
+  EXPECT_EQ(audio->CountPlayed("not_yet"), 1);
+  EXPECT_EQ(audio->CountPlayed("whistle"), 0);
+  EXPECT_FALSE(Locked());
+  EXPECT_FALSE(CameraController::stop) << "the release gives the camera back";
+  Run(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), kEntrance);
+}
+
+}  // namespace
