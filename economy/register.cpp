@@ -3,6 +3,7 @@
 #include "economy/coin_collection_system.h"
 #include "economy/coin_get_script.h"
 #include "economy/main_coin_script.h"
+#include "economy/rewarded_video_script.h"
 #include "platform/fields.h"
 
 void RegisterEconomyComponents() {
@@ -10,4 +11,5 @@ void RegisterEconomyComponents() {
   RegisterComponent<CoinCollectionSystem>("CoinCollectionSystem");
   RegisterComponent<MainCoinScript>("MainCoinScript");
   RegisterComponent<CoinGetScript>("CoinGetScript");
+  RegisterComponent<RewardedVideoScript>("RewardedVideoScript");
 }

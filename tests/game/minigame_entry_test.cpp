@@ -59,11 +59,13 @@ class MinigameEntry : public ball_game::BallGame {
   int Stored() const { return PlayerPrefs::GetInt(CoinCollectionSystem::kCoinKey, -1); }
   std::string Counter() const { return CoinCollectionSystem::instance->coinTextObject->text; }
 
-  // A press and release on a room object, with the camera brought over it first.
+  // A press and release on a room object, with the camera brought to show it off to one side,
+  // clear of the video button that drifts about the middle of the screen.
   void TapInTheRoom(const std::string& path) {
     GameObject* o = Find(path);
     ASSERT_TRUE(o) << path;
-    Camera::main()->gameObject()->SetPosition({o->position().x, 0, -10});
+    const float x = o->position().x;
+    Camera::main()->gameObject()->SetPosition({x < 0 ? x + 6 : x - 6, 0, -10});
     engine->Frame(kDt);
     const Vec2 at = Screen(o->position().xy());
     InputFeed::PointerDown(at);
