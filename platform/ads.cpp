@@ -58,10 +58,12 @@ AdUnits HouseAdsSettings::DefaultUnits() {
 }
 
 std::vector<std::string> HouseAdsSettings::DefaultCards() {
-  return {"ads/card_bedroom", "ads/card_canteen", "ads/card_pupils"};
+  return {"ads/card_bedroom", "ads/card_canteen", "ads/card_pupils", "ads/card_basketball", "ads/card_soccer"};
 }
 
-std::vector<std::string> HouseAdsSettings::DefaultBanners() { return {"ads/banner_school", "ads/banner_pupils"}; }
+std::vector<std::string> HouseAdsSettings::DefaultBanners() {
+  return {"ads/banner_school", "ads/banner_pupils", "ads/banner_ball_games"};
+}
 
 namespace {
 
