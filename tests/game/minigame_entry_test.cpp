@@ -191,6 +191,35 @@ TEST_F(MinigameEntry, TheMenuUnrollsAndRollsUpOneOptionAtATimeWithASoundEach) {
   }
 }
 
+// A pop-up over the room fades every button of the menu out; afterwards the menu and every option
+// it unrolls must be whole again, whether the menu was open or closed under the pop-up.
+TEST_F(MinigameEntry, AfterAPopUpOverTheRoomTheMenuAndItsOptionsShowAgain) {
+  ASSERT_TRUE(Open(kLounge));
+  auto alpha = [&](const std::string& path) { return Find(path)->GetComponent<Image>()->color.a; };
+  for (bool openUnder : {false, true}) {
+    SCOPED_TRACE(openUnder ? "open under the pop-up" : "closed under the pop-up");
+    if (openUnder) {
+      Tap("/MinigamesMenu/MenuButton");
+      Run(1);
+    }
+    EnableDisableItems::instance->DisableInteractiveItems();
+    EXPECT_FALSE(Find("/MinigamesMenu/MenuButton")->GetComponent<Button>()->interactable);
+    EnableDisableItems::instance->EnableInteractiveItems();
+    if (!openUnder) {
+      Tap("/MinigamesMenu/MenuButton");
+      Run(1);
+    }
+    ASSERT_TRUE(Menu()->isOptionShown);
+    EXPECT_FLOAT_EQ(alpha("/MinigamesMenu/MenuButton"), 1);
+    for (GameObject* o : Find("/MinigamesMenu/Options")->children()) {
+      EXPECT_FLOAT_EQ(alpha(o->Path()), 1) << o->name;
+      EXPECT_TRUE(o->GetComponent<Button>()->interactable) << o->name;
+    }
+    Tap("/MinigamesMenu/MenuButton");
+    Run(1);
+  }
+}
+
 // A scene folder of the shipped scenes without one minigame, which then arrives.
 class MenuWithAMissingGame : public MinigameEntry {
  protected:
