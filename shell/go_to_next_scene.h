@@ -14,6 +14,8 @@
 // does nothing.
 struct NavigationHooks {
   static inline std::function<void()> closeCharacterBar;  // the character bar's ClosePanel
+  // The bar's panel stops taking touches while a minigame pop-up covers the room.
+  static inline std::function<void()> characterBarIgnoresTouches;
 };
 
 struct SceneExitOptions {

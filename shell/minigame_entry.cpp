@@ -93,10 +93,7 @@ MinigameObjectScript::MinigameObjectScript() {
   RegisterOperation("GameComplete", [this] { GameComplete(); });
 }
 
-void MinigameObjectScript::Awake() {
-  instance = this;
-  RegisterOperation("PayReward", [this] { PayReward(); });
-}
+void MinigameObjectScript::Awake() { instance = this; }
 
 void MinigameObjectScript::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
@@ -112,6 +109,7 @@ void MinigameObjectScript::OnColliderPressed() {
   if (coinObject) coinObject->SetActive(false);
   if (settingButton) settingButton->SetActive(false);
   if (NavigationHooks::closeCharacterBar) NavigationHooks::closeCharacterBar();
+  if (NavigationHooks::characterBarIgnoresTouches) NavigationHooks::characterBarIgnoresTouches();
   if (Camera* cam = Camera::main()) GameManager::cameraPreviousPosition = {cam->gameObject()->position().x, 0, -10};
   OpenGame();
 }
@@ -161,11 +159,14 @@ void MinigameObjectScript::OpenGame() {
 }
 
 void MinigameObjectScript::GameComplete() {
-  reward_ = MinigameReward::Claim(this, GameManager::miniGameComplete, coinsToAward);
-  if (reward_ >= 0) Invoke("PayReward", MinigameReward::kDelay);
+  const int reward = MinigameReward::Claim(this, GameManager::miniGameComplete, coinsToAward);
+  if (reward < 0) return;
+  // Each win carries its own amount: a second call, paid or not, never changes one on its way.
+  Ref<MinigameObjectScript> self(this);
+  Scheduler::After(MinigameReward::kDelay, [self, reward] {
+    if (self) MinigameReward::Show(reward);
+  });
 }
-
-void MinigameObjectScript::PayReward() { MinigameReward::Show(reward_); }
 
 void MinigameObjectScript::Describe(Fields& f) {
   f.Field("objectPopUp", objectPopUp);

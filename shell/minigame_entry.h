@@ -69,7 +69,5 @@ class MinigameObjectScript : public sp::Component {
   void Describe(sp::Fields& f) override;
 
  private:
-  void PayReward();
   bool held_ = false;
-  int reward_ = -1;
 };

@@ -18,5 +18,10 @@ void RegisterLoadingComponents() {
   NavigationHooks::closeCharacterBar = [] {
     if (CharacterBarController* bar = CharacterBarController::instance.get()) bar->ClosePanel();
   };
+  NavigationHooks::characterBarIgnoresTouches = [] {
+    CharacterBarController* bar = CharacterBarController::instance.get();
+    sp::Button* panel = bar ? bar->characterPanelButton.get() : nullptr;
+    if (auto* im = panel ? panel->gameObject()->GetComponent<sp::Image>() : nullptr) im->raycastTarget = false;
+  };
 #endif
 }

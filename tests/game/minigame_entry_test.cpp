@@ -16,6 +16,13 @@
 #include "platform/prefs.h"
 #include "shell/drop_down_menu_script.h"
 #include "shell/enable_disable_items.h"
+#include "shell/minigame_entry.h"
+#include "shell/screen_fader.h"
+#include "play/sound_manager.h"
+#include "play/names.h"
+#include "platform/render.h"
+#include "characters/character_bar_controller.h"
+#include "platform/physics.h"
 #include "tests/game/ball_game.h"
 
 using namespace sp;
@@ -219,6 +226,129 @@ TEST_F(MinigameEntry, AfterAPopUpOverTheRoomTheMenuAndItsOptionsShowAgain) {
     Run(1);
   }
 }
+
+// A minigame that lives in the room as a pop-up: the press hides the room's coins and settings and
+// locks it, the screen fades, the camera moves onto a copy of the pop-up with the minigame's aspect,
+// the room's own sounds fall silent; the won game pays its coins once, 1.2 s later.
+TEST_F(MinigameEntry, APopUpMinigameOpensOverTheRoomAndItsWinPaysOnce) {
+  ASSERT_TRUE(Open(kLounge));
+  Scene& scene = engine->scene();
+  GameObject* popUp = scene.CreateObject("ExperimentPopUp");
+  popUp->SetPosition({40, 1, 0});
+  popUp->SetActive(false);
+  GameObject* radio = scene.CreateObject("RoomRadio");
+  auto* radioSound = radio->AddComponent<AudioSource>();
+  radioSound->volume = 1;
+  const float cameraX = Camera::main()->gameObject()->position().x;
+  GameObject* box = scene.CreateObject("ExperimentBox");
+  box->SetPosition({cameraX - 6, -1, 0});
+  box->AddComponent<BoxCollider2D>()->size = {1.5f, 1.5f};
+  auto* look = box->AddComponent<SpriteRenderer>();  // drawn over the room, so the press is its own
+  look->sprite = Assets::GetSprite("ui/coin");
+  look->sortingLayerName = GameLayers::kDrag;
+  auto* entry = box->AddComponent<MinigameObjectScript>();
+  entry->objectPopUp = popUp;
+  entry->coinObject = Find("/CoinCanvas/CoinCounter");
+  entry->settingButton = Find("/Settings/SettingsButton");
+  entry->coinsToAward = 15;
+  entry->tappingSound = Assets::MakeClip("experiment_tap", 0.2f);
+  engine->Frame(kDt);
+  const int before = Stored();
+  audio->ClearLog();
+
+  InputFeed::PointerDown(Screen(box->position().xy()));
+  engine->Frame(kDt);
+  EXPECT_TRUE(CameraController::stop) << "the press holds the room still";
+  InputFeed::PointerUp();
+  engine->Frame(kDt);
+  EXPECT_FALSE(CameraController::stop);
+  EXPECT_EQ(audio->CountPlayed("experiment_tap"), 1);
+  EXPECT_TRUE(Locked());
+  EXPECT_EQ(GameManager::minigameName, "ExperimentPopUp");
+  EXPECT_EQ(GameManager::cameraPreviousPosition, (Vec3{cameraX, 0, -10}));
+  EXPECT_FALSE(Shown("/CoinCanvas/CoinCounter"));
+  EXPECT_FALSE(Shown("/Settings/SettingsButton"));
+  Button* barButton = CharacterBarController::instance->characterPanelButton.get();
+  ASSERT_TRUE(barButton);
+  EXPECT_FALSE(barButton->gameObject()->GetComponent<Image>()->raycastTarget) << "the bar's panel ignores touches";
+
+  const float fade = ScreenFader::instance ? ScreenFader::instance->FadingSpeed : ScreenFader::kDefaultFadingSpeed;
+  Run(0.8f + fade - 0.1f);
+  EXPECT_NEAR(Camera::main()->gameObject()->position().x, cameraX, 1e-4f) << "the camera waits for the fade";
+  Run(0.2f);
+  EXPECT_EQ(Camera::main()->gameObject()->position(), (Vec3{40, 1, -10}));
+  EXPECT_EQ(radioSound->volume, 0) << "the room falls silent behind the pop-up";
+  EXPECT_GT(SoundManager::instance->effectSource->volume, 0) << "the game's own effects still sound";
+  Run(0.8f);
+  int copies = 0;
+  scene.Walk(true, [&](const GameObject* o) {
+    if (o != popUp && o->name == "ExperimentPopUp" && o->activeInHierarchy()) ++copies;
+    return true;
+  });
+  EXPECT_EQ(copies, 1) << "one copy of the pop-up is up, under the same name";
+  EXPECT_FALSE(popUp->activeSelf()) << "the original stays put for the next time";
+  EXPECT_NEAR(GameManager::defaultCameraAspect, 16.0f / 9.0f, 1e-3f);
+  EXPECT_NEAR(Camera::main()->aspect(), GameManager::cameraAspect, 1e-5f);
+
+  // The pop-up game is won and closed; the room pays.
+  EnableDisableItems::instance->EnableInteractiveItems();
+  GameManager::miniGameComplete = true;
+  entry->GameComplete();
+  EXPECT_FALSE(GameManager::miniGameComplete);
+  EXPECT_EQ(Stored(), before + 15);
+  entry->GameComplete();  // a second call has nothing left to pay
+  Run(1.2f - 2 * kDt);
+  EXPECT_FALSE(Locked());
+  Run(0.2f);
+  EXPECT_TRUE(Locked()) << "the coins fly in";
+  Run(5);
+  EXPECT_FALSE(Locked());
+  EXPECT_EQ(Stored(), before + 15);
+  EXPECT_EQ(Counter(), std::to_string(before + 15));
+}
+
+struct BrokenRoom {
+  const char* name;
+  const char* object;
+  const char* component;
+  const char* field;
+  const char* value;  // JSON
+};
+
+class BrokenRoomEntry : public MinigameEntry, public ::testing::WithParamInterface<BrokenRoom> {};
+
+// A room file whose menu or video button lacks a piece is refused at load, naming the file, the
+// object and the field, rather than failing when the child taps it.
+TEST_P(BrokenRoomEntry, IsRefusedNamingTheFileObjectAndField) {
+  const BrokenRoom& c = GetParam();
+  const std::string folder = Assets::Root() + "/scenes";
+  std::ifstream in(folder + "/" + kLounge + ".json");
+  nlohmann::json doc = nlohmann::json::parse(in);
+  bool edited = false;
+  for (auto& o : doc["objects"])
+    if (o.value("name", "") == std::string(c.object).substr(1)) {
+      o["set"]["."]["components"][c.component][c.field] = nlohmann::json::parse(c.value);
+      edited = true;
+    }
+  ASSERT_TRUE(edited) << c.object;
+  Engine();
+  Scene scratch;
+  auto errors = LoadSceneJson(scratch, doc.dump(), std::string(kLounge) + ".json", folder).errors;
+  const std::string want = std::string(kLounge) + ".json: " + c.object + ": " + c.component + "." + c.field + ": ";
+  bool named = false;
+  for (auto& e : errors) named = named || e.rfind(want, 0) == 0;
+  EXPECT_TRUE(named) << want << "\n" << (errors.empty() ? "no error" : errors[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, BrokenRoomEntry,
+    ::testing::Values(BrokenRoom{"MenuWithTwoScenes", "/MinigamesMenu", "DropDownMenuScript", "optionScenes", "[10, 11]"},
+                      BrokenRoom{"MenuWithoutItsButton", "/MinigamesMenu", "DropDownMenuScript", "minigameButton", "null"},
+                      BrokenRoom{"MenuWithOneFace", "/MinigamesMenu", "DropDownMenuScript", "minigameSprite",
+                                 R"(["games/menu_open"])"},
+                      BrokenRoom{"VideoWithoutQuestion", "/RewardedVideo", "RewardedVideoScript", "videoAdPopUp", "null"},
+                      BrokenRoom{"VideoWithoutNotice", "/RewardedVideo", "RewardedVideoScript", "NoInternetPopUp", "null"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A scene folder of the shipped scenes without one minigame, which then arrives.
 class MenuWithAMissingGame : public MinigameEntry {
