@@ -49,10 +49,12 @@ void DropDownMenuScript::Start() {
     b->onClick.Add(this, [this, scene] { OptionButtonPressed(scene); });
     bound_.push_back(b);
   }
-  // The menu starts rolled up whatever the file drew, so the first press always unrolls it.
+  // The menu starts rolled up whatever the file drew, so the first press always unrolls it. Rolled
+  // up, the options are put away altogether: nothing of them lies over the room to take a touch.
   for (int i = 0; i < kOptionCount; ++i)
     if (GameObject* o = Option(i)) o->SetLocalScale({0, 0, 1});
   SetOptionsInteractable(false);
+  if (content) content->SetActive(false);
 
   reward_ = MinigameReward::Claim(this, GameManager::miniGameCompleteFromDropDownMenu, coinsToAward);
   if (reward_ >= 0) Invoke("PayReward", MinigameReward::kDelay);
@@ -99,6 +101,7 @@ void DropDownMenuScript::MinigameButtonPressed() {
 void DropDownMenuScript::Open() {
   animating_ = true;
   if (minigameButton) minigameButton->interactable = false;
+  if (content) content->SetActive(true);
   Unroll(0);
 }
 
@@ -142,6 +145,7 @@ void DropDownMenuScript::RollUp(int i) {
       return;
     }
     self->ShowButtonFace(1);
+    if (self->content) self->content->SetActive(false);
     if (self->minigameButton) self->minigameButton->interactable = true;
     self->animating_ = false;
   };

@@ -17,6 +17,7 @@
 #include "platform/ui.h"
 #include "characters/character_bar_controller.h"
 #include "characters/character_manager.h"
+#include "economy/rewarded_video_script.h"
 #include "play/interactable.h"
 #include "play/placing_object_data.h"
 #include "tests/game/shipped_room.h"
@@ -154,9 +155,15 @@ class RoomPanorama : public ::testing::TestWithParam<const char*> {
     int whole = Changed(alone, without, r);
     return whole > 0 ? static_cast<float>(Changed(view, without, r)) / static_cast<float>(whole) : 1.0f;
   }
+  // The controls that stay put. The video button drifts about the screen by design and covers a
+  // thing only while it passes over it, so it is not one of them.
   std::vector<std::pair<std::string, Rect>> Controls() {
+    std::set<const GameObject*> drifting;
+    for (RewardedVideoScript* v : engine.scene().FindAll<RewardedVideoScript>())
+      if (v->videoAdButton) drifting.insert(v->videoAdButton.get());
     std::vector<std::pair<std::string, Rect>> out;
     for (Button* b : engine.scene().FindAll<Button>()) {
+      if (drifting.count(b->gameObject())) continue;
       Canvas* c = InParents<Canvas>(b->gameObject());
       if (c && c->renderMode == Canvas::Mode::Overlay)
         out.push_back({b->gameObject()->Path(), RectTransform::ScreenRectOf(b->gameObject())});
