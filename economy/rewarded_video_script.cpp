@@ -65,6 +65,17 @@ void RewardedVideoScript::Start() {
   if (coinsText) coinsText->text = "+ " + std::to_string(coinsToAward);
 }
 
+void RewardedVideoScript::OnDisable() {
+  // Leaving the room (the back key) with the question or a notice up must not carry the pause into
+  // the next scene.
+  if (paused_) Pause(false);
+}
+
+void RewardedVideoScript::Pause(bool on) {
+  paused_ = on;
+  Time::SetTimeScale(on ? 0 : 1);
+}
+
 void RewardedVideoScript::GetNewPosition() {
   newPosition = {Random::Range(minX, maxX), Random::Range(minY, maxY), currentPosition.z};
 }
@@ -89,7 +100,7 @@ void RewardedVideoScript::VideoAdButtonPressed() {
   if (rewarded_ || waiting_ || !videoAdButton || !videoAdButton->activeSelf()) return;
   // A press that reaches the button under another pop-up or a payout would stack a second lock.
   if (EconomyHooks::InteractionLocked()) return;
-  Time::SetTimeScale(0);
+  Pause(true);
   Show(videoAdButton, false);
   EconomyHooks::DisableInteractiveItems();
   SetQuestionButtons(true);
@@ -99,7 +110,7 @@ void RewardedVideoScript::VideoAdButtonPressed() {
 void RewardedVideoScript::NoPressed() {
   if (waiting_ || !videoAdPopUp || !videoAdPopUp->activeSelf()) return;
   SetQuestionButtons(false);
-  Time::SetTimeScale(1);
+  Pause(false);
   Show(videoAdPopUp, false);
   EconomyHooks::EnableInteractiveItems();
   Show(videoAdButton, true);
@@ -108,13 +119,13 @@ void RewardedVideoScript::NoPressed() {
 void RewardedVideoScript::YesPressed() {
   if (waiting_ || !videoAdPopUp || !videoAdPopUp->activeSelf()) return;
   SetQuestionButtons(false);
-  Time::SetTimeScale(1);
+  Pause(false);
   ShowRewardedAd();
 }
 
 void RewardedVideoScript::ShowRewardedAd() {
   if (!System::networkReachable()) {
-    Time::SetTimeScale(0);
+    Pause(true);
     Show(videoAdPopUp, false);
     Show(NoInternetPopUp, true);
     return;
@@ -155,7 +166,7 @@ void RewardedVideoScript::RewardFailed() {
   AnalyticsReporter::EventReportAds(analyticsScenes::GamePlay, analyticsAdsEvents::RewardedAdFailed,
                                     " Rewarded Ad Failed");
   Show(videoAdPopUp, false);
-  Time::SetTimeScale(0);
+  Pause(true);
   Show(RewardedVideoNotAvailablePopUp, true);
 }
 
@@ -164,7 +175,7 @@ void RewardedVideoScript::CloseNotice(GameObject* popUp) {
   popUp->SetActive(false);
   EconomyHooks::EnableInteractiveItems();
   Show(videoAdButton, true);
-  Time::SetTimeScale(1);
+  Pause(false);
 }
 
 void RewardedVideoScript::OkButtonPressedForRewardedVideoNotAvailable() {

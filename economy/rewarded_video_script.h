@@ -51,6 +51,7 @@ class RewardedVideoScript : public sp::Component {
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void Describe(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
 
@@ -59,8 +60,11 @@ class RewardedVideoScript : public sp::Component {
   void PlaceButton(sp::Vec3 p);
   void SetQuestionButtons(bool on);
   void CloseNotice(sp::GameObject* popUp);
+  void Pause(bool on);
 
   // Yes was taken and the advert has not answered yet: a second Yes would ask twice.
   bool waiting_ = false;
   bool rewarded_ = false;
+  // The game is paused by this button's question or notices.
+  bool paused_ = false;
 };

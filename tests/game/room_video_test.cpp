@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "economy/coin_collection_system.h"
+#include "economy/item_unlock_script.h"
 #include "economy/rewarded_video_script.h"
 #include "platform/analytics.h"
 #include "platform/prefs.h"
@@ -183,5 +184,32 @@ TEST_F(RoomVideo, UnderAnotherPopUpTheButtonTakesNoTouch) {
   EnableDisableItems::instance->EnableInteractiveItems();
   EXPECT_TRUE(ButtonTakesTouches());
 }
+
+}  // namespace
+
+namespace {
+
+// The back key leaves a room whatever is up over it; a pop-up that paused the game must not leave
+// the next scene frozen.
+class BackKeyUnderAPopUp : public RoomVideo, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackKeyUnderAPopUp, LeavesWithTheGameRunning) {
+  ASSERT_TRUE(Open(kLounge));
+  if (std::string(GetParam()) == "VideoQuestion") {
+    Ask();
+  } else {
+    auto* unlocks = Camera::main()->gameObject()->GetComponent<ItemUnlockScript>();
+    ASSERT_TRUE(unlocks);
+    unlocks->DisplayUnlockPopUp(0);
+  }
+  ASSERT_EQ(Time::timeScale(), 0);
+  InputFeed::KeyDown(Key::Back);
+  engine->Frame(kDt);
+  Run(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Selection Scene");
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PopUps, BackKeyUnderAPopUp, ::testing::Values("VideoQuestion", "UnlockOffer"));
 
 }  // namespace
