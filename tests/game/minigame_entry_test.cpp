@@ -7,11 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "economy/coin_collection_system.h"
 #include "minigames/basketball/basket_ball_main.h"
 #include "minigames/soccer/soccer_scipt.h"
+#include "platform/analytics.h"
+#include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/prefs.h"
 #include "shell/drop_down_menu_script.h"
@@ -35,17 +39,34 @@ constexpr const char* kEntrance = "8. Entrance Scene";
 constexpr const char* kBasketball = "11. BasketBall Scene";
 constexpr const char* kSoccer = "12. Soccer Scene";
 
+// Every text the game reports, in order.
+class ReportedTexts : public AnalyticsService {
+ public:
+  explicit ReportedTexts(std::vector<std::string>* texts) : texts_(texts) {}
+  bool initializeOnStartup() const override { return true; }
+  void CustomEvent(const std::string&, const std::map<std::string, std::string>& p) override {
+    for (auto& [k, v] : p) texts_->push_back(v);
+  }
+  void Flush() override {}
+
+ private:
+  std::vector<std::string>* texts_;
+};
+
 class MinigameEntry : public ball_game::BallGame {
  protected:
   RecordingAudio* audio = nullptr;
+  std::vector<std::string> reported;
 
   void SetUp() override {
     BallGame::SetUp();
     auto rec = std::make_unique<RecordingAudio>();
     audio = rec.get();
     AudioBackend::SetCurrent(std::move(rec));
+    SetAnalytics(std::make_unique<ReportedTexts>(&reported));
   }
   void TearDown() override {
+    SetAnalytics(nullptr);
     AudioBackend::SetCurrent(std::make_unique<RecordingAudio>());
     BallGame::TearDown();
   }
@@ -128,7 +149,12 @@ TEST_P(RoomRoundTrip, TheRewardFliesInOnce1point2SecondsAfterTheRoomOpens) {
   ASSERT_GE(before, 0);
   const bool byObject = *c.roomObject != 0;
   if (byObject) {
+    GameObject* o = Find(c.roomObject);
+    ASSERT_TRUE(o);
+    Run(0.2f);  // mid-way through its inviting bounce
     TapInTheRoom(c.roomObject);
+    EXPECT_FALSE(o->GetComponent<Animator>()->enabled()) << "it stops bouncing as the room leaves";
+    EXPECT_EQ(o->localScale(), (Vec3{1, 1, 1})) << "at the size it started with";
   } else {
     OpenTheMenuAndTake(c.option);
   }
@@ -377,8 +403,10 @@ TEST_F(MenuWithAMissingGame, AnOptionStaysInTheRoomUntilItsSceneFileExists) {
 
   fs::create_symlink(fs::path(Assets::Root()) / "scenes" / (std::string(kSoccer) + ".json"),
                      folder / (std::string(kSoccer) + ".json"));
+  reported.clear();
   Tap("/MinigamesMenu/Options/Soccer");
   EXPECT_TRUE(Locked());
+  EXPECT_EQ(reported, (std::vector<std::string>{std::string(kLounge) + " 11 pressed From Drop Down Minigame Menu"}));
   ASSERT_TRUE(RunUntilScene("LoadingScene", 3));
   EXPECT_EQ(LoadingScene::SceneNumber, 11);
   EXPECT_EQ(GameManager::sceneToReturnTo, 4);
