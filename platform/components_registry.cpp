@@ -7,6 +7,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/virtual_input.h"
 
 namespace sp {
 namespace {
@@ -31,6 +32,7 @@ void RegisterPlatformComponents() {
   Add<Button>();
   Add<Slider>();
   Add<ScrollRect>();
+  Add<VirtualControl>();
   Add<Animator>();
   Add<ParticleSystem>();
   RegisterPhysicsComponents();

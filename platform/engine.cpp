@@ -14,6 +14,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/virtual_input.h"
 
 namespace sp {
 namespace {
@@ -105,6 +106,7 @@ Engine::Engine() {
   Tweens::KillAll();
   InputFeed::Reset();
   EventSystem::Reset();
+  VirtualInput::Reset();
   Press().pressed = nullptr;
   TimeState& t = Time::state();
   t = TimeState{};
@@ -138,6 +140,7 @@ void Engine::Frame(float dt) {
 
   InputFeed::BeginFrame();
   EventSystem::Process();
+  VirtualInput::Process();
   DispatchColliderPresses();
   scene_->RunStarts();
 

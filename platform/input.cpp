@@ -8,7 +8,7 @@ namespace sp {
 namespace {
 
 struct Raw {
-  enum Kind { kFingerDown, kFingerMove, kFingerUp, kMouseDown, kMouseMove, kMouseUp, kKey } kind;
+  enum Kind { kFingerDown, kFingerMove, kFingerUp, kMouseDown, kMouseMove, kMouseUp, kKey, kKeyUp } kind;
   int id = 0;  // finger id, button or key
   Vec2 pos;
 };
@@ -21,6 +21,7 @@ struct State {
   bool mouseUp[3] = {false, false, false};
   Vec2 mousePos;
   std::set<int> keysDown;
+  std::set<int> keysHeld;
 };
 
 State& S() {
@@ -48,6 +49,7 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; 
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[b]; }
 Vec3 Input::mousePosition() { return {S().mousePos.x, S().mousePos.y, 0}; }
 bool Input::GetKeyDown(Key k) { return S().keysDown.count(static_cast<int>(k)) != 0; }
+bool Input::GetKey(Key k) { return S().keysHeld.count(static_cast<int>(k)) != 0; }
 
 void InputFeed::FingerDown(int id, Vec2 p) { S().queue.push_back({Raw::kFingerDown, id, p}); }
 void InputFeed::FingerMove(int id, Vec2 p) { S().queue.push_back({Raw::kFingerMove, id, p}); }
@@ -56,6 +58,7 @@ void InputFeed::MouseDown(int b, Vec2 p) { S().queue.push_back({Raw::kMouseDown,
 void InputFeed::MouseMove(Vec2 p) { S().queue.push_back({Raw::kMouseMove, 0, p}); }
 void InputFeed::MouseUp(int b) { S().queue.push_back({Raw::kMouseUp, b, {}}); }
 void InputFeed::KeyDown(Key k) { S().queue.push_back({Raw::kKey, static_cast<int>(k), {}}); }
+void InputFeed::KeyUp(Key k) { S().queue.push_back({Raw::kKeyUp, static_cast<int>(k), {}}); }
 void InputFeed::PointerDown(Vec2 p) { FingerDown(0, p); MouseDown(0, p); }
 void InputFeed::PointerMove(Vec2 p) { FingerMove(0, p); MouseMove(p); }
 void InputFeed::PointerUp() { FingerUp(0); MouseUp(0); }
@@ -70,7 +73,7 @@ void InputFeed::BeginFrame() {
 
   // Each finger and button changes at most once per frame; a later change waits for the next
   // frame, and so does everything queued after it, so the order of events is kept.
-  std::set<int> fingersChanged, buttonsChanged;
+  std::set<int> fingersChanged, buttonsChanged, keysChanged;
   while (!s.queue.empty()) {
     const Raw r = s.queue.front();
     bool wait = false;
@@ -117,7 +120,16 @@ void InputFeed::BeginFrame() {
         s.mousePos = r.pos;
         break;
       case Raw::kKey:
-        s.keysDown.insert(r.id);
+      case Raw::kKeyUp:
+        // A key pressed and let go within one frame is still held for that frame.
+        if (keysChanged.count(r.id)) { wait = true; break; }
+        keysChanged.insert(r.id);
+        if (r.kind == Raw::kKey) {
+          s.keysDown.insert(r.id);
+          s.keysHeld.insert(r.id);
+        } else {
+          s.keysHeld.erase(r.id);
+        }
         break;
     }
     if (wait) break;
@@ -131,6 +143,7 @@ void InputFeed::Reset() {
   s.touches.clear();
   for (int b = 0; b < 3; ++b) s.mouseHeld[b] = s.mouseDown[b] = s.mouseUp[b] = false;
   s.keysDown.clear();
+  s.keysHeld.clear();
 }
 
 }  // namespace sp

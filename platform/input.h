@@ -18,7 +18,8 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Back };
+// The back key, and the arrow keys that drive the on-screen controls in a desktop window.
+enum class Key { Back, Left, Right, Up, Down, None };
 
 class Input {
  public:
@@ -29,6 +30,7 @@ class Input {
   static bool GetMouseButton(int button);
   static Vec3 mousePosition();
   static bool GetKeyDown(Key k);
+  static bool GetKey(Key k);  // held this frame
   static bool multiTouchEnabled;
 };
 
@@ -41,6 +43,7 @@ class InputFeed {
   static void MouseMove(Vec2 pos);
   static void MouseUp(int button);
   static void KeyDown(Key k);
+  static void KeyUp(Key k);
   // A pointer as the game sees it: finger 0 and the first mouse button together, so the touch-driven
   // dispatcher and the pointer-driven camera both follow one mouse or one finger.
   static void PointerDown(Vec2 pos);

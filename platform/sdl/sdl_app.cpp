@@ -13,6 +13,20 @@
 
 namespace sp {
 
+namespace {
+Key KeyOf(SDL_Scancode c) {
+  switch (c) {
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: return Key::Back;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    default: return Key::None;
+  }
+}
+}  // namespace
+
 struct SdlApp::Impl {
   AppOptions opt;
   bool headless = false, paused = false, vsynced = false;
@@ -183,9 +197,13 @@ struct SdlApp::Impl {
         break;
       }
       case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-          InputFeed::KeyDown(Key::Back);
+      case SDL_KEYUP: {
+        const Key k = KeyOf(e.key.keysym.scancode);
+        if (e.key.repeat || k == Key::None) break;
+        if (e.type == SDL_KEYDOWN) InputFeed::KeyDown(k);
+        else InputFeed::KeyUp(k);
         break;
+      }
       default:
         break;
     }
