@@ -2,6 +2,8 @@
 
 #include "minigames/basketball/basket_ball_main.h"
 #include "minigames/basketball/basket_collider.h"
+#include "minigames/car_parking/car_hit_script.h"
+#include "minigames/car_parking/car_parking_script.h"
 #include "minigames/frame/mini_game_sounds.h"
 #include "minigames/frame/minigame_audio_script.h"
 #include "minigames/soccer/goal_counter_script.h"
@@ -18,4 +20,6 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<goalCounterScript>("goalCounterScript");
   sp::RegisterComponent<wallCollisionScript>("wallCollisionScript");
   sp::RegisterComponent<scoreScipt>("scoreScipt");
+  sp::RegisterComponent<CarParkingScript>("CarParkingScript");
+  sp::RegisterComponent<CarHitScript>("CarHitScript");
 }

@@ -79,8 +79,11 @@ void VirtualInput::Process() {
   std::map<std::string, bool> held;
   for (auto& [name, b] : s.buttons) held[name] = false;
   s.axes.clear();
-  for (auto& ref : s.controls) {
+  // A press may switch controls on or off; the list of this frame stays as it was.
+  const std::vector<Ref<VirtualControl>> controls = s.controls;
+  for (auto& ref : controls) {
     VirtualControl* c = ref.get();
+    if (!c) continue;
     const bool on = c->usable() &&
                     (std::find(touched.begin(), touched.end(), c) != touched.end() ||
                      (c->key != Key::None && Input::GetKey(c->key)));
@@ -120,6 +123,7 @@ void VirtualControl::SetHeld(bool on) {
   if (on) {
     restScale_ = gameObject()->localScale();
     gameObject()->SetLocalScale(restScale_ * pressedScale);
+    onPressed.Invoke();
   } else {
     gameObject()->SetLocalScale(restScale_);
   }

@@ -14,6 +14,7 @@
 // [-1, 1]. Names nobody feeds read as 0 and not held.
 #include <string>
 
+#include "platform/event.h"
 #include "platform/input.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -42,6 +43,8 @@ class VirtualControl : public Component {
   Key key = Key::None;
   // Drawn this much smaller while held, so the child sees the press under a finger.
   float pressedScale = 0.9f;
+  // Raised on the frame it becomes held, for a press sound or the like.
+  Event<> onPressed;
 
   bool held() const { return held_; }
   // Whether it can be held now: active, enabled and, with a Button beside it, interactable.

@@ -21,4 +21,7 @@ inline constexpr const char* kLock = "lock";
 inline constexpr const char* kRefillButton = "refillButton";
 inline constexpr const char* kPracticalButton = "practicalButton";
 inline constexpr const char* kDropDownButton = "DropDownButton";
+// The car park: the free bay's trigger, and what the car must not knock.
+inline constexpr const char* kParkingSpot = "parkingSpot";
+inline constexpr const char* kObstacle = "obstacle";
 }  // namespace Tags

@@ -67,13 +67,13 @@ void MinigameFrame::DescribeFrame(Fields& f) {
 
 // ---- start-up and the pointer
 
-void MinigameFrame::FrameStart() {
+void MinigameFrame::FrameStart(bool muteRoomMusic) {
   if (Camera* cam = Camera::main()) {
     cam->forceAspect = true;
     cam->forcedAspect = GameManager::cameraAspect;
   }
   Input::multiTouchEnabled = false;
-  if (GameObject* music = gameObject()->scene()->FindByName("BGMusic", true))
+  if (GameObject* music = muteRoomMusic ? gameObject()->scene()->FindByName("BGMusic", true) : nullptr)
     if (auto* src = music->GetComponent<AudioSource>()) src->SetVolume(0);
   AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::GameScene,
                                  LoadingScene::ActiveSceneName());
@@ -434,6 +434,7 @@ void MinigameFrame::CheckLoaded(std::vector<SceneProblem>& problems) const {
   for (size_t i = 0; i < lifes.size(); ++i)
     if (!lifes[i]) problems.push_back({LifesField(), "life " + std::to_string(i) + " is none"});
   if (!ButtonOf(backButton)) problems.push_back({"backButton", "missing or without a button"});
+  if (!HasRevivalOffer()) return;
   if (!ButtonOf(skipButton)) problems.push_back({"skipButton", "missing or without a button"});
   if (!ButtonOf(videoAdButton) || videoAdButton->childCount() == 0 ||
       !videoAdButton->GetChild(0)->GetComponentInChildren<Text>(true))

@@ -52,7 +52,8 @@ class MinigameFrame : public sp::Component {
   std::vector<sp::Ref<sp::GameObject>> lifesTemp;
 
   // --- start-up and the pointer
-  void FrameStart();
+  // Some games keep the room's music playing under their own sounds; the others mute it.
+  void FrameStart(bool muteRoomMusic = true);
   enum class Pointer { None, Down, Held, Up };
   // The primary pointer this frame (first touch, else the mouse's first button) and its world point.
   static Pointer ReadPointer(sp::Vec3* world);
@@ -119,6 +120,8 @@ class MinigameFrame : public sp::Component {
   // Names of the fields as this game's scene calls them, for load messages.
   virtual const char* LosePopUpField() const { return "losePopUp"; }
   virtual const char* LifesField() const { return "lifes"; }
+  // Games whose lost lives are not offered back by an advert have no video or skip button.
+  virtual bool HasRevivalOffer() const { return true; }
   // Describes the fields every controller with lives and the revival offer shares.
   void DescribeFrame(sp::Fields& f);
 

@@ -1,0 +1,17 @@
+#pragma once
+// On the car: tells the car park what the car touched. A knock on anything tagged "obstacle" costs
+// a life; being on the free bay's trigger (entering, staying or leaving) has the bay's window
+// checked against where the car is now.
+#include "platform/object.h"
+
+class CarHitScript : public sp::Component {
+ public:
+  SP_COMPONENT(CarHitScript)
+  void OnCollisionEnter2D(sp::Collider2D* other) override;
+  void OnTriggerEnter2D(sp::Collider2D* other) override { OnSpot(other); }
+  void OnTriggerStay2D(sp::Collider2D* other) override { OnSpot(other); }
+  void OnTriggerExit2D(sp::Collider2D* other) override { OnSpot(other); }
+
+ private:
+  void OnSpot(sp::Collider2D* other);
+};
