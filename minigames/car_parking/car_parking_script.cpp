@@ -92,8 +92,7 @@ void CarParkingScript::CheckLoaded(std::vector<SceneProblem>& problems) const {
     if (!spot || !spot->GetComponent<Collider2D>())
       problems.push_back({"maps", "'" + maps[i]->Path() + "' has no child tagged \"parkingSpot\" with a trigger"});
   }
-  if (!carParkingBar || !carParkingBar->GetComponent<Image>())
-    problems.push_back({"carParkingBar", "missing or without a filled Image"});
+  if (!Bar()) problems.push_back({"carParkingBar", "missing or without an Image to fill"});
   for (const auto* b : {&leftButton, &rightButton, &upButton, &downButton})
     if (!*b || !(*b)->GetComponent<Button>())
       problems.push_back({"leftButton", "a driving button is missing or has no Button"});
@@ -112,7 +111,10 @@ void CarParkingScript::Start() {
   over_ = false;
   rb = car ? car->GetComponent<Rigidbody2D>() : nullptr;
   ShowLayout();
-  if (Image* bar = Bar()) bar->fillAmount = 0;
+  if (Image* bar = Bar()) {
+    bar->type = Image::Type::Filled;
+    bar->fillAmount = 0;
+  }
   if (carParkingBar) carParkingBar->SetActive(false);
   SetDrivingButtons(false, true);
   for (auto* b : {&upButton, &downButton})
@@ -155,7 +157,12 @@ void CarParkingScript::ShowLayout() {
 
 AudioSource* CarParkingScript::Motor() const { return car ? car->GetComponent<AudioSource>() : nullptr; }
 
-Image* CarParkingScript::Bar() const { return carParkingBar ? carParkingBar->GetComponent<Image>() : nullptr; }
+// The fill is the front-most image of the bar: a track may be drawn behind it.
+Image* CarParkingScript::Bar() const {
+  if (!carParkingBar) return nullptr;
+  std::vector<Image*> images = carParkingBar->GetComponentsInChildren<Image>(true);
+  return images.empty() ? nullptr : images.back();
+}
 
 void CarParkingScript::SetDrivingButtons(bool interactable, bool shown) {
   for (auto* b : {&leftButton, &rightButton, &upButton, &downButton}) SetButton(*b, interactable, shown);
@@ -277,6 +284,9 @@ void CarParkingScript::FixedUpdate() {
     pitch = 1;
   }
   if (AudioSource* motor = Motor()) motor->SetPitch(pitch);
+  // The bay's trigger says when the car is on it; a car that slips out of the window without
+  // leaving the trigger must still empty the bar.
+  if (callOnce) InParkingSpot();
 }
 
 // ---- the bay

@@ -80,6 +80,7 @@ class CarParkingScript : public MinigameFrame {
   void StopPlay() override;
   const char* LosePopUpField() const override { return "gameoverPopUp"; }
   const char* LifesField() const override { return "lifeObject"; }
+  bool HasRevivalOffer() const override { return false; }
 
  private:
   void ShowLayout();
