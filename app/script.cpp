@@ -68,6 +68,13 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
       std::string k;
       if (!(in >> k) || k != "back") { fail("'key' knows only 'back'"); return r; }
       e.kind = ScriptEvent::KeyBack;
+    } else if (verb == "hold" || verb == "release") {
+      std::string k;
+      in >> k;
+      e.kind = verb == "hold" ? ScriptEvent::KeyHold : ScriptEvent::KeyRelease;
+      e.key = k == "left" ? sp::Key::Left : k == "right" ? sp::Key::Right : k == "up" ? sp::Key::Up
+            : k == "down" ? sp::Key::Down : sp::Key::None;
+      if (e.key == sp::Key::None) { fail("'" + verb + "' needs left, right, up or down"); return r; }
     } else if (verb == "screenshot" || verb == "dump") {
       e.kind = verb == "dump" ? ScriptEvent::Dump : ScriptEvent::Screenshot;
       if (!(in >> e.file)) { fail("'" + verb + "' needs a file name"); return r; }
@@ -149,6 +156,8 @@ void ScriptPlayer::Advance(double now) {
         drag_ = ActiveDrag{e.a, e.b, e.time, e.duration};
         break;
       case ScriptEvent::KeyBack: InputFeed::KeyDown(sp::Key::Back); break;
+      case ScriptEvent::KeyHold: InputFeed::KeyDown(e.key); break;
+      case ScriptEvent::KeyRelease: InputFeed::KeyUp(e.key); break;
       case ScriptEvent::Screenshot: if (actions_.screenshot) actions_.screenshot(e.file); break;
       case ScriptEvent::Dump: if (actions_.dump) actions_.dump(e.file); break;
       case ScriptEvent::Quit: if (actions_.quit) actions_.quit(); break;

@@ -3,7 +3,9 @@
 // the start, positions are pixels of the 1920x1080 reference screen with the origin top left; '#'
 // starts a comment:
 //   T down X Y | T move X Y | T up | T tap X Y | T drag X1 Y1 X2 Y2 D
-//   T key back | T screenshot FILE | T dump FILE | T quit
+//   T key back | T hold KEY | T release KEY   (KEY: left, right, up or down, an arrow key held
+//                                             down as in a desktop window)
+//   T screenshot FILE | T dump FILE | T quit
 //   T close | T terminate | T background   (the window's close button; a phone's system ending
 //                                           the app or sending it to the background)
 #include <functional>
@@ -11,14 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 
 struct ScriptEvent {
-  enum Kind { Down, Move, Up, Tap, Drag, KeyBack, Screenshot, Dump, Quit, Close, Terminate, Background } kind;
+  enum Kind { Down, Move, Up, Tap, Drag, KeyBack, KeyHold, KeyRelease, Screenshot, Dump, Quit, Close, Terminate, Background } kind;
   double time = 0;
   sp::Vec2 a, b;        // reference pixels, top-left origin
   double duration = 0;  // drag
   std::string file;     // screenshot, dump
+  sp::Key key = sp::Key::None;  // hold, release
   int line = 0;
 };
 
