@@ -205,6 +205,7 @@ void CarParkingScript::ShowNextText() {
   Text* label = text ? text->GetComponentInChildren<Text>(true) : nullptr;
   if (textToShow.empty() || !label) {
     textToShow.clear();
+    if (over_) return;  // the child left while the words were up
     SetDrivingButtons(true, true);
     gameStart = true;
     return;
@@ -387,6 +388,7 @@ void CarParkingScript::GameoverPopUpButtonPressed(bool pressedRetry) {
 
 void CarParkingScript::StopPlay() {
   over_ = true;
+  if (AudioSource* motor = Motor()) motor->Stop();
   gameStart = false;
   pressed = false;
   ResetBar();

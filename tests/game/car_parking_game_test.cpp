@@ -376,8 +376,13 @@ TEST_F(CarParking, BackLeavesFromTheWayInWithoutAKnockOrAWin) {
   GameManager::mapSelected = 0;
   GameManager::sceneRepeated = true;
   ASSERT_TRUE(Open(kScene));
+  Run(10);  // the last words are fading
+  ASSERT_FALSE(Game()->driving());
   Tap("/Canvas/BackButton");
-  Run(3);
+  Run(1.5f);
+  EXPECT_FALSE(Game()->driving()) << "the words running out do not start the game behind the fade";
+  EXPECT_FALSE(Car()->GetComponent<AudioSource>()->isPlaying());
+  Run(1.5f);
   EXPECT_EQ(SceneManager::activeSceneName(), "LoadingScene");
   EXPECT_EQ(LoadingScene::SceneNumber, kBedroom);
   EXPECT_FALSE(GameManager::miniGameComplete);
