@@ -3,6 +3,7 @@
 // knocks cost hearts, and the last heart ends the game with the same layout for a retry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -386,6 +387,16 @@ TEST_F(CarParking, BackLeavesFromTheWayInWithoutAKnockOrAWin) {
   EXPECT_EQ(SceneManager::activeSceneName(), "LoadingScene");
   EXPECT_EQ(LoadingScene::SceneNumber, kBedroom);
   EXPECT_FALSE(GameManager::miniGameComplete);
+}
+
+TEST_F(CarParking, TheLoadingScreenOpensItByItsCatalogueNumber) {
+  const int number = static_cast<int>(std::find(LoadingScene::kSceneCatalogue.begin(), LoadingScene::kSceneCatalogue.end(),
+                                                kScene) - LoadingScene::kSceneCatalogue.begin());
+  ASSERT_TRUE(Open("Selection Scene"));
+  ASSERT_TRUE(LoadingScene::CanOpen(number, "test"));
+  ASSERT_TRUE(LoadingScene::LoadScene(number));
+  Run(5);
+  EXPECT_EQ(SceneManager::activeSceneName(), kScene);
 }
 
 TEST_F(CarParking, ASceneWithoutLayoutsLivesOrACarBodyIsRefused) {
