@@ -93,9 +93,11 @@ void CarParkingScript::CheckLoaded(std::vector<SceneProblem>& problems) const {
       problems.push_back({"maps", "'" + maps[i]->Path() + "' has no child tagged \"parkingSpot\" with a trigger"});
   }
   if (!Bar()) problems.push_back({"carParkingBar", "missing or without an Image to fill"});
-  for (const auto* b : {&leftButton, &rightButton, &upButton, &downButton})
-    if (!*b || !(*b)->GetComponent<Button>())
-      problems.push_back({"leftButton", "a driving button is missing or has no Button"});
+  const std::pair<const char*, const Ref<GameObject>*> buttons[] = {
+      {"leftButton", &leftButton}, {"rightButton", &rightButton}, {"upButton", &upButton}, {"downButton", &downButton}};
+  for (const auto& [field, b] : buttons)
+    if (!*b || !(*b)->GetComponent<Button>() || !(*b)->GetComponent<VirtualControl>())
+      problems.push_back({field, "missing, or without a Button and the VirtualControl it drives"});
 }
 
 void CarParkingScript::Awake() { instance = this; }

@@ -405,6 +405,7 @@ TEST_F(CarParking, ASceneWithoutLayoutsLivesOrACarBodyIsRefused) {
   EXPECT_TRUE(RefusedNaming(kScene, "CarParkingScript", "car", R"("/Lot")"));
   EXPECT_TRUE(RefusedNaming(kScene, "CarParkingScript", "maps", R"(["/Maps/Map1", "/Lot"])"));
   EXPECT_TRUE(RefusedNaming(kScene, "CarParkingScript", "gameoverPopUp", R"("/Canvas/Cheer")"));
+  EXPECT_TRUE(RefusedNaming(kScene, "CarParkingScript", "downButton", R"("/Canvas/BackButton")"));
 }
 
 }  // namespace
