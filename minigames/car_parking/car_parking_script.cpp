@@ -102,11 +102,17 @@ void CarParkingScript::CheckLoaded(std::vector<SceneProblem>& problems) const {
 
 void CarParkingScript::Awake() { instance = this; }
 
+// The rooms read one finger; a second one left on from here would reach them too.
+void CarParkingScript::OnDestroy() {
+  if (multiTouchOwned_) Input::multiTouchEnabled = false;
+}
+
 void CarParkingScript::Start() {
   // The room's music plays on under the motor, and two fingers drive at once: one on a pedal,
   // one on the steering.
   FrameStart(/*muteRoomMusic=*/false);
   Input::multiTouchEnabled = true;
+  multiTouchOwned_ = true;
   pitch = 1;
   parkingSpot = nullptr;
   gameStart = pressed = callOnce = false;

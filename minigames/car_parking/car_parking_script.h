@@ -52,6 +52,7 @@ class CarParkingScript : public MinigameFrame {
 
   CarParkingScript();
   void Awake() override;
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
@@ -109,4 +110,5 @@ class CarParkingScript : public MinigameFrame {
   int layout_ = -1;
   sp::Tween barFill_;
   bool over_ = false;  // parked or crashed out: nothing the car touches counts any more
+  bool multiTouchOwned_ = false;
 };

@@ -248,6 +248,7 @@ TEST_P(CarParkingWin, DrivingIntoTheBayAndWaitingWinsAndTheRoomPays) {
   // The room opens after the loading screen and the wallet takes the reward.
   engine->RunSeconds(5, kDt);
   ASSERT_EQ(SceneManager::activeSceneName(), "4. Bedroom Scene");
+  EXPECT_FALSE(Input::multiTouchEnabled) << "the room gets one finger back";
   engine->RunSeconds(3, kDt);
   if (!c.fromMenu) {
     const int paid = PlayerPrefs::GetInt("CurrentCoinAmount", 0) - coinsBefore;
