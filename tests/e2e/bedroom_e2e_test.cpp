@@ -39,11 +39,13 @@ TEST(BedroomRun, BadInputIsRefusedWithAMessageNamingIt) {
     int code;
   };
   g.WriteFile("bad.txt", "0.5 tap 100 100\n1.0 jump 3 4\n");
+  g.WriteFile("bad_key.txt", "0.5 hold right\n1.0 release space\n");
   const std::vector<Case> cases = {
       {"--scene 'No Such Scene'", "no scene named 'No Such Scene'", 1},
       {"--frames lots", "--frames takes a whole number", 2},
       {"--bogus", "unknown argument '--bogus'", 2},
       {"--script " + g.Path("bad.txt"), "bad.txt:2: unknown event 'jump'", 2},
+      {"--script " + g.Path("bad_key.txt"), "bad_key.txt:2: 'release' needs left, right, up or down", 2},
       {"--script " + g.Path("missing.txt"), "cannot read the script file", 2},
       {"--frames 2 --screenshot " + g.Path("no-folder/end.png"), "the screenshot " + g.Path("no-folder/end.png") +
                                                                       " could not be written", 1},
