@@ -13,6 +13,7 @@
 
 #include "economy/coin_collection_system.h"
 #include "minigames/basketball/basket_ball_main.h"
+#include "minigames/car_parking/car_parking_script.h"
 #include "minigames/soccer/soccer_scipt.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
@@ -38,6 +39,7 @@ constexpr const char* kLounge = "5. Playing Lounge Scene";
 constexpr const char* kEntrance = "8. Entrance Scene";
 constexpr const char* kBasketball = "11. BasketBall Scene";
 constexpr const char* kSoccer = "12. Soccer Scene";
+constexpr const char* kCarParking = "10. Car Parking Scene";
 
 // Every text the game reports, in order.
 class ReportedTexts : public AnalyticsService {
@@ -118,6 +120,14 @@ class MinigameEntry : public ball_game::BallGame {
         Run(BasketBallMain::kFlightSeconds + 1.6f);
       }
       Run(4.5f);
+    } else if (scene == kCarParking) {
+      // Driving in is the car park's own test; here the car is set down in the bay once it may drive.
+      CarParkingScript* game = CarParkingScript::instance.get();
+      for (int i = 0; i < 60 * 15 && !game->driving(); ++i) engine->Frame(kDt);
+      const Rect bay = game->parkingWindow();
+      game->car->SetPosition({bay.x + bay.w / 2, bay.y + bay.h / 2, 0});
+      game->car->SetRotation(90);
+      Run(5.2f + 1 + 4.8f);
     } else {
       Camera::main()->gameObject()->GetComponent<SoccerScipt>()->goalKeeperAnimation = {"DiveLeft"};
       for (int i = 0; i < 3; ++i) {
@@ -195,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTrip{"HoopThenCollect", kLounge, kBasketball, "/LoungeBasketballHoop", "", "Collect", 1},
                       RoundTrip{"GoalThenDouble", kEntrance, kSoccer, "/EntranceFootballGoal", "", "Double", 2},
                       RoundTrip{"MenuBasketballThenDouble", kEntrance, kBasketball, "", "Basketball", "Double", 2},
-                      RoundTrip{"MenuSoccerThenCollect", kLounge, kSoccer, "", "Soccer", "Collect", 1}),
+                      RoundTrip{"MenuSoccerThenCollect", kLounge, kSoccer, "", "Soccer", "Collect", 1},
+                      RoundTrip{"GarageThenCollect", kLounge, kCarParking, "/LoungeToyGarage", "", "Collect", 1},
+                      RoundTrip{"MenuCarParkingThenDouble", kEntrance, kCarParking, "", "CarParking", "Double", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MinigameEntry, TheMenuUnrollsAndRollsUpOneOptionAtATimeWithASoundEach) {
