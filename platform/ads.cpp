@@ -58,7 +58,8 @@ AdUnits HouseAdsSettings::DefaultUnits() {
 }
 
 std::vector<std::string> HouseAdsSettings::DefaultCards() {
-  return {"ads/card_bedroom", "ads/card_canteen", "ads/card_pupils", "ads/card_basketball", "ads/card_soccer"};
+  return {"ads/card_bedroom", "ads/card_canteen", "ads/card_pupils", "ads/card_basketball", "ads/card_soccer",
+          "ads/card_car_parking"};
 }
 
 std::vector<std::string> HouseAdsSettings::DefaultBanners() {
