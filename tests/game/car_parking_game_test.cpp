@@ -317,6 +317,29 @@ TEST_F(CarParking, TheLastHeartEndsTheGameEvenWhileTheBarFills) {
   EXPECT_EQ(LivesLeft(), 3);
 }
 
+TEST_F(CarParking, RetryingAWonGameDrawsALayoutAfresh) {
+  ASSERT_TRUE(OpenOnLayout(1));
+  const Rect w = Game()->parkingWindow();
+  Car()->SetPosition({w.x + w.w / 2, w.y + w.h / 2, 0});
+  Car()->SetRotation(90);
+  Run(5.2f + 1 + 4.8f);
+  ASSERT_TRUE(Shown("/Canvas/WinPopUp"));
+  // A seed whose first draw is another layout than the one just won.
+  uint64_t seed = 1;
+  for (;; ++seed) {
+    Random::Seed(seed);
+    if (Random::Range(0, 3) != 1) break;
+  }
+  Random::Seed(seed);
+  Tap("/Canvas/WinPopUp/Panel/Retry");
+  EXPECT_FALSE(GameManager::sceneRepeated);
+  Run(3);
+  ASSERT_EQ(SceneManager::activeSceneName(), kScene);
+  Run(0.2f);
+  EXPECT_NE(Game()->layoutShown(), 1);
+  EXPECT_EQ(GameManager::mapSelected, Game()->layoutShown());
+}
+
 TEST_F(CarParking, KnocksBeforeTheChildDrivesCountForNothing) {
   GameManager::mapSelected = 0;
   GameManager::sceneRepeated = true;
