@@ -340,6 +340,20 @@ TEST_F(CarParking, RetryingAWonGameDrawsALayoutAfresh) {
   EXPECT_EQ(GameManager::mapSelected, Game()->layoutShown());
 }
 
+TEST_F(CarParking, LeavingFromTheLosePopUpGoesBackToTheRoomWithNothingWon) {
+  GameManager::sceneToReturnTo = kBedroom;
+  ASSERT_TRUE(OpenOnLayout(2));
+  for (const char* parked : {"/Maps/Map3/Car1", "/Maps/Map3/Car2", "/Maps/Map3/Car3"}) KnockWith(parked);
+  Run(2.5f);
+  ASSERT_TRUE(Shown("/Canvas/LosePopUp"));
+  Tap("/Canvas/LosePopUp/Panel/Leave");
+  EXPECT_FALSE(GameManager::sceneRepeated);
+  Run(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), "LoadingScene");
+  EXPECT_EQ(LoadingScene::SceneNumber, kBedroom);
+  EXPECT_FALSE(GameManager::miniGameComplete || GameManager::miniGameCompleteFromDropDownMenu);
+}
+
 TEST_F(CarParking, KnocksBeforeTheChildDrivesCountForNothing) {
   GameManager::mapSelected = 0;
   GameManager::sceneRepeated = true;
