@@ -37,8 +37,7 @@ float Wrap(float degrees) {
 class CarParking : public ball_game::BallGame {
  protected:
   void TearDown() override {
-    for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down}) InputFeed::KeyUp(k);
-    GameManager::sceneRepeated = false;
+    GameManager::sceneRepeated = false;  // a retry mark must not reach the next test's first draw
     BallGame::TearDown();
   }
 
