@@ -12,6 +12,7 @@
 
 #include "minigames/car_parking/car_parking_script.h"
 #include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -46,6 +47,7 @@ class CarParking : public ball_game::BallGame {
   Rigidbody2D* Body() const { return Car()->GetComponent<Rigidbody2D>(); }
   int LivesLeft() const { return static_cast<int>(Game()->lifeObject.size()); }
   float HeartScale(int i) const { return Find("/Canvas/Lives/Life" + std::to_string(i) + "/Heart")->localScale().x; }
+  ParticleSystem* Stars() const { return Find("/Car/Knock Stars")->GetComponent<ParticleSystem>(); }
   Image* BarFill() const { return Find("/Canvas/Parking Bar/Fill")->GetComponent<Image>(); }
 
   // Opens the game on the given layout, as a retry from the lose pop-up would, and waits for the
@@ -265,6 +267,7 @@ TEST_F(CarParking, AKnockDuringTheHoldCostsAHeartAndTheBarFillsOn) {
   const float before = BarFill()->fillAmount;
   KnockWith("/Maps/Map1/Car3");
   EXPECT_EQ(LivesLeft(), 2);
+  EXPECT_TRUE(Stars()->IsAlive()) << "stars show the bump";
   engine->RunSeconds(0.6f, kDt);
   EXPECT_FLOAT_EQ(HeartScale(1), 0) << "the first heart shrinks away";
   EXPECT_FLOAT_EQ(HeartScale(2), 1);
@@ -360,6 +363,7 @@ TEST_F(CarParking, KnocksBeforeTheChildDrivesCountForNothing) {
   ASSERT_FALSE(Game()->driving());
   KnockWith("/Maps/Map1/Car1");
   EXPECT_EQ(LivesLeft(), 3);
+  EXPECT_FALSE(Stars()->IsAlive());
 }
 
 TEST_F(CarParking, PedalsPushTheCarAlongItsNoseAndTheWheelsTurnItOnlyWhileItRolls) {
