@@ -89,11 +89,9 @@ void VirtualInput::Process() {
                      (c->key != Key::None && Input::GetKey(c->key)));
     c->SetHeld(on);
     if (!c->buttonName.empty()) held[c->buttonName] = held[c->buttonName] || on;
-    if (!c->axisName.empty()) {
-      float& a = s.axes[c->axisName];
-      a = std::clamp(a + (on ? c->axisValue : 0), -1.0f, 1.0f);
-    }
+    if (!c->axisName.empty()) s.axes[c->axisName] += on ? c->axisValue : 0;
   }
+  for (auto& [name, value] : s.axes) value = std::clamp(value, -1.0f, 1.0f);
   for (auto& [name, on] : held) {
     ButtonState& b = s.buttons[name];
     b.down = on && !b.held;

@@ -221,6 +221,23 @@ TEST_F(VirtualInputTest, AControlSwitchedOffOrCoveredLetsGo) {
   EXPECT_EQ(StateOf("LeftRace"), "down") << "a key is not covered by what is drawn";
 }
 
+TEST_F(VirtualInputTest, AnAxisAddsItsHeldControlsBeforeItIsClamped) {
+  // A second wheel pushing the same way: two up and one down is one up, whatever the order.
+  Control("SteerUpToo", {960, 300}, "", "Vertical", 1, Key::None);
+  GameObject* down = engine.scene().FindPath("/Canvas/SteerDown");
+  down->SetActive(false);  // switched on again it comes last: up, up, then down
+  down->SetActive(true);
+  engine.Frame(kDt);
+  InputFeed::FingerDown(0, Where("SteerUp"));
+  InputFeed::FingerDown(1, Where("SteerUpToo"));
+  InputFeed::FingerDown(2, Where("SteerDown"));
+  engine.Frame(kDt);
+  EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 1);
+  InputFeed::FingerUp(0);
+  engine.Frame(kDt);
+  EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 0);
+}
+
 TEST_F(VirtualInputTest, NamesNobodyFeedsReadAsRest) {
   InputFeed::FingerDown(0, Where("RightPedal"));
   engine.Frame(kDt);
