@@ -4,6 +4,10 @@
 #include "minigames/basketball/basket_collider.h"
 #include "minigames/car_parking/car_hit_script.h"
 #include "minigames/car_parking/car_parking_script.h"
+#include "minigames/dish_making/burger_making_script.h"
+#include "minigames/dish_making/dish_making_main_script.h"
+#include "minigames/dish_making/donut_making_script.h"
+#include "minigames/dish_making/pizza_making_script.h"
 #include "minigames/frame/mini_game_sounds.h"
 #include "minigames/frame/minigame_audio_script.h"
 #include "minigames/soccer/goal_counter_script.h"
@@ -22,4 +26,8 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<scoreScipt>("scoreScipt");
   sp::RegisterComponent<CarParkingScript>("CarParkingScript");
   sp::RegisterComponent<CarHitScript>("CarHitScript");
+  sp::RegisterComponent<DishMakingMainScript>("DishMakingMainScript");
+  sp::RegisterComponent<PizzaMakingScript>("PizzaMakingScript");
+  sp::RegisterComponent<BurgerMakingScript>("BurgerMakingScript");
+  sp::RegisterComponent<DonutMakingScript>("DonutMakingScript");
 }

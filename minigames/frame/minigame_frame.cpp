@@ -130,19 +130,26 @@ std::string MinigameFrame::Label(const GameObject* holder) {
 }
 
 void MinigameFrame::FadeOutText() {
+  Ref<MinigameFrame> self = this;
+  ShowInstruction(this, text.get(), instructionHold, [self] {
+    if (self) self->InstructionsDone();
+  });
+}
+
+void MinigameFrame::ShowInstruction(Component* owner, GameObject* text, float hold, std::function<void()> done) {
   Text* label = text ? text->GetComponentInChildren<Text>(true) : nullptr;
   if (!label) {
-    InstructionsDone();
+    done();
     return;
   }
-  Ref<MinigameFrame> self = this;
+  Ref<Component> self = owner;
   Ref<Text> l = label;
-  Tweens::Fade(label, 1, GameManager::gameSpeed).OnComplete([self, l] {
+  Tweens::Fade(label, 1, GameManager::gameSpeed).OnComplete([self, l, hold, done] {
     if (!self) return;
-    Scheduler::After(self->instructionHold, [self, l] {
+    Scheduler::After(hold, [self, l, done] {
       if (!self || !l) return;
-      Tweens::Fade(l.get(), 0, GameManager::gameSpeed).OnComplete([self] {
-        if (self) self->InstructionsDone();
+      Tweens::Fade(l.get(), 0, GameManager::gameSpeed).OnComplete([self, done] {
+        if (self) done();
       });
     });
   });

@@ -64,6 +64,9 @@ class MinigameFrame : public sp::Component {
 
   // --- instruction text, clock, score
   void FadeOutText();
+  // The label under `text` fades in, stays `hold` seconds, fades out, then `done` runs (at once
+  // when there is no label). Nothing runs once `owner` is gone.
+  static void ShowInstruction(sp::Component* owner, sp::GameObject* text, float hold, std::function<void()> done);
   void CallTimer();
   void InitiateTimer(bool waitFirst);
   static std::string ScoreText(int score, int maxScore) {
@@ -125,11 +128,13 @@ class MinigameFrame : public sp::Component {
   // Describes the fields every controller with lives and the revival offer shares.
   void DescribeFrame(sp::Fields& f);
 
+ protected:
+  void CheckPopUp(std::vector<SceneProblem>& problems, const char* field, const sp::GameObject* popUp,
+                  size_t buttons) const;
+
  private:
   sp::Routine Countdown(bool waitFirst);
   sp::Routine RevivalCountdown();
   sp::Routine CheerStays();
   void ShowCount();
-  void CheckPopUp(std::vector<SceneProblem>& problems, const char* field, const sp::GameObject* popUp,
-                  size_t buttons) const;
 };
