@@ -139,7 +139,7 @@ for k, f in PIZZA_TOPPINGS.items():
     svg(f"pizza_{k}_layer", PZ, PZ, f(), f"{k.capitalize()} scattered over the pizza.")
 svg("pizza_baked", PZ, PZ, whole_pizza(True), "The baked pizza: golden crust, bubbly browned cheese.")
 svg("pizza_board", 760, 620,
-    '<rect x="14" y="284" width="130" height="52" rx="26" fill="#b97a45"/>'
+    '<rect x="14" y="284" width="170" height="52" rx="26" fill="#b97a45"/>'
     '<circle cx="38" cy="310" r="10" fill="#8a5530"/>'
     '<circle cx="450" cy="310" r="296" fill="#d69a5c"/>'
     '<circle cx="450" cy="310" r="270" fill="#e4b079" stroke="none"/>'
@@ -265,6 +265,11 @@ svg("plate", 660, 200,
     'stroke-dasharray="2 16" transform="translate(0,-4) scale(1,0.98)"/>',
     "A white plate with a blue dotted rim, seen a little from above.")
 
+svg("plate_round", 620, 620,
+    '<circle cx="310" cy="310" r="300" fill="#ffffff"/>'
+    '<circle cx="310" cy="310" r="220" fill="#eaf4fb" stroke-width="3"/>'
+    '<circle cx="310" cy="310" r="262" fill="none" stroke="#7fc4e8" stroke-width="6" stroke-dasharray="2 22"/>',
+    "A round white plate seen from above, for the donut.")
 svg("burger_lettuce", TW, TH,
     '<path d="M150,210 Q40,214 40,130 Q40,50 150,44 Q260,50 260,130 Q260,214 150,210 Z" fill="#7cc44c"/>'
     '<path d="M150,206 Q110,130 150,50 M150,150 L96,110 M150,120 L206,86 M150,176 L212,140" fill="none" '
@@ -551,16 +556,12 @@ BG = ('<rect x="0" y="0" width="1440" height="1080" fill="#fff4dc" stroke="none"
       + '<rect x="0" y="780" width="1440" height="300" fill="#c98b51" stroke="#6b4a33" stroke-width="4"/>'
       + '<rect x="0" y="770" width="1440" height="30" rx="6" fill="#e4b079" stroke="#6b4a33" stroke-width="4"/>'
       + ''.join(f'<path d="M{x},820 V1080" stroke="#b07a45" stroke-width="4"/>' for x in range(120, 1440, 240))
-      + ''.join(f'<path d="M{x - 30},{16 + 0},L{x},{60} L{x + 30},{16}" fill="{c}" stroke="#6b4a33" stroke-width="3"/>'
+      + ''.join(f'<path d="M{x - 30},16 L{x},62 L{x + 30},16 Z" fill="{c}" stroke="#6b4a33" stroke-width="3"/>'
                 for x, c in zip(range(60, 1440, 90), ["#ff8a65", "#ffd21f", "#7bd66b", "#7fc4e8", "#ff8fb8"] * 4))
-      + '<path d="M0,14 Q720,40 1440,14" fill="none" stroke="#6b4a33" stroke-width="3"/>'
-      + '<g stroke="#6b4a33" stroke-width="4" fill="#e0e6ec">'
-        '<path d="M540,110 V220"/><ellipse cx="540" cy="244" rx="22" ry="30"/>'
-        '<path d="M900,110 V190 M880,190 Q900,270 920,190 Z"/>'
-        '<path d="M720,110 V170"/><circle cx="720" cy="210" r="44" fill="#ff8a65"/>'
-        '<path d="M480,110 H960" stroke-width="8"/></g>')
-svg("kitchen_bg", 1440, 1080, BG, "The dish kitchen's wall at half size (shown at scale 2): tiles, bunting, "
-    "hanging spoons and pan, and the wooden counter from y 770 down.")
+      + '<path d="M0,14 Q720,40 1440,14" fill="none" stroke="#6b4a33" stroke-width="3"/>')
+
+svg("kitchen_bg", 1440, 1080, BG, "The dish kitchen's wall at half size (shown at scale 2): tiles, bunting "
+    "and the wooden counter from y 770 down.")
 
 
 def main():
