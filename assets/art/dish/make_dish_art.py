@@ -493,11 +493,11 @@ svg("tray", 420, 380,
     '<rect x="176" y="24" width="68" height="18" rx="9" fill="#8a5530" stroke-width="3"/>',
     "A wooden serving tray with a handle on top; its item sits at (0, +10).")
 svg("hint_glow", 340, 300,
-    '<defs><radialGradient id="glow"><stop offset="0.55" stop-color="#fff36b" stop-opacity="0.95"/>'
-    '<stop offset="1" stop-color="#fff36b" stop-opacity="0"/></radialGradient></defs>'
+    '<defs><radialGradient id="glow"><stop offset="0.5" stop-color="#ffe14d" stop-opacity="1"/>'
+    '<stop offset="1" stop-color="#ffe14d" stop-opacity="0"/></radialGradient></defs>'
     '<ellipse cx="170" cy="150" rx="166" ry="146" fill="url(#glow)" stroke="none"/>'
-    '<ellipse cx="170" cy="150" rx="126" ry="108" fill="none" stroke="#ffb400" stroke-width="10" '
-    'stroke-dasharray="22 16"/>',
+    '<ellipse cx="170" cy="150" rx="132" ry="114" fill="none" stroke="#ff9f1a" stroke-width="14" '
+    'stroke-dasharray="26 16"/>',
     "A soft yellow glow with a dashed ring: tap what shines.")
 svg("hint_hand", 200, 220,
     '<path d="M86,26 Q86,6 104,6 Q122,6 122,26 V104 L170,112 Q196,118 192,146 L180,196 Q176,214 156,214 '
@@ -527,11 +527,13 @@ svg("oven", OW, OH,
     "A friendly red oven: control strip on top (clock window x -240 ... +60, y -380 ... -280 from the "
     "centre, switch at (+300, -320)), the baking space x -330 ... +330, y -180 ... +230.")
 svg("oven_door_closed", OW, OH,
-    '<rect x="90" y="226" width="740" height="500" rx="46" fill="#ff7043"/>'
-    '<rect x="150" y="300" width="620" height="360" rx="30" fill="#9fd8ff" fill-opacity="0.35"/>'
+    '<path d="M136,226 H784 Q830,226 830,272 V680 Q830,726 784,726 H136 Q90,726 90,680 V272 Q90,226 136,226 Z '
+    'M180,300 H740 Q770,300 770,330 V630 Q770,660 740,660 H180 Q150,660 150,630 V330 Q150,300 180,300 Z" '
+    'fill="#ff7043" fill-rule="evenodd"/>'
+    '<rect x="150" y="300" width="620" height="360" rx="30" fill="#bfe6ff" fill-opacity="0.28"/>'
     '<path d="M200,340 L300,340 M200,380 L240,380" fill="none" stroke="#ffffff" stroke-width="10" opacity="0.8"/>'
     '<rect x="250" y="244" width="420" height="34" rx="17" fill="#fff1e6"/>',
-    "The oven's door shut, with a big window to watch the pizza; same canvas as the oven.")
+    "The oven's door shut, with a big glass window to watch the pizza bake; same canvas as the oven.")
 svg("oven_door_open", OW, 1000,
     '<path d="M90,716 H830 L900,980 H20 Z" fill="#ff7043"/>'
     '<path d="M170,740 H750 L800,930 H120 Z" fill="#9fd8ff" fill-opacity="0.5"/>'
