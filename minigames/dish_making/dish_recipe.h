@@ -50,6 +50,7 @@ class DishRecipe : public sp::Component {
   }
 
   sp::Ref<sp::GameObject> indicator_;
-  bool stop = false;
+  // Taps wait for InitializeGame: the hub decides when a dish begins.
+  bool stop = true;
   sp::Vec3 location;
 };
