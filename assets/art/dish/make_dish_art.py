@@ -348,7 +348,7 @@ def icing(color, light):
 CREAMS = {
     "chocolate": ("#7b4a2e", "#a8744f"),
     "strawberry": ("#ff8fb8", "#ffc4da"),
-    "vanilla": ("#fff3d6", "#ffffff"),
+    "vanilla": ("#ffe6a8", "#fff8e6"),
     "blueberry": ("#7d8cf0", "#b9c2ff"),
 }
 SPRINKLE_COLORS = ["#ff5b5b", "#ffd21f", "#4fb548", "#4aa8ff", "#c86bff", "#ff9a2e"]
@@ -416,8 +416,9 @@ for k, (col, light) in CREAMS.items():
     svg(f"cream_{k}", TW, TH, swirl + bowl(col, "", body="#ffe9a8"),
         f"A bowl heaped with {k} cream.")
 
-# the toppings on the trays are shown smaller (0.6), so they are drawn bigger: 400 x 320
-JW, JH = 400, 320
+# the toppings on the trays are shown smaller (0.6), so they are drawn bigger: 520 x 420, the
+# pictures laid out on a 400 x 320 grid and scaled up by 1.3
+JW, JH = 520, 420
 
 
 def jar(contents, lid):
@@ -427,42 +428,46 @@ def jar(contents, lid):
             + shine(118, 150, 12, 54, 0))
 
 
+def big(body):
+    return g(body, 0, 0, 1.3)
+
+
 def in_jar(items):
     return f'<g>{items}</g>'
 
 
-svg("donut_sprinkles", JW, JH, jar(in_jar(''.join(
+svg("donut_sprinkles", JW, JH, big(jar(in_jar(''.join(
     f'<rect x="{x - 14:.0f}" y="{y - 5:.0f}" width="28" height="10" rx="5" fill="{SPRINKLE_COLORS[i % 6]}" '
     f'stroke-width="2.5" transform="rotate({r:.0f} {x:.0f} {y:.0f})"/>'
-    for i, (x, y, r) in enumerate(scatter(31, 26, 200, 200, 0, 84, 1.0)))), "#4aa8ff"),
+    for i, (x, y, r) in enumerate(scatter(31, 26, 200, 200, 0, 84, 1.0)))), "#4aa8ff")),
     "A jar of rainbow sprinkles.")
-svg("donut_chips", JW, JH, g(bowl("#f5e7c6", ''.join(
+svg("donut_chips", JW, JH, big(g(bowl("#f5e7c6", ''.join(
     f'<path d="M{x - 14:.0f},{y + 9:.0f} Q{x:.0f},{y - 24:.0f} {x + 14:.0f},{y + 9:.0f} Z" fill="#4a2a18" '
-    f'stroke-width="3.5"/>' for x, y in ((110, 108), (150, 98), (190, 110), (130, 122), (172, 122), (150, 116)))), 50, 40),
+    f'stroke-width="3.5"/>' for x, y in ((110, 108), (150, 98), (190, 110), (130, 122), (172, 122), (150, 116)))), 50, 40)),
     "A bowl of chocolate chips.")
-svg("donut_hearts", JW, JH, jar(''.join(heart(x, y, 1.6, r % 40 - 20, c) for (x, y, r), c in zip(
-    scatter(32, 9, 200, 200, 0, 76), ["#ff4f8b", "#ff8fb8", "#e0203a"] * 3)), "#ff4f8b"),
+svg("donut_hearts", JW, JH, big(jar(''.join(heart(x, y, 1.6, r % 40 - 20, c) for (x, y, r), c in zip(
+    scatter(32, 9, 200, 200, 0, 76), ["#ff4f8b", "#ff8fb8", "#e0203a"] * 3)), "#ff4f8b")),
     "A jar of little candy hearts.")
-svg("donut_stars", JW, JH, jar(''.join(star(x, y, 1.5, r, c) for (x, y, r), c in zip(
-    scatter(33, 9, 200, 200, 0, 76), ["#ffd21f", "#ffb21f", "#fff07a"] * 3)), "#ffd21f"),
+svg("donut_stars", JW, JH, big(jar(''.join(star(x, y, 1.5, r, c) for (x, y, r), c in zip(
+    scatter(33, 9, 200, 200, 0, 76), ["#ffd21f", "#ffb21f", "#fff07a"] * 3)), "#ffd21f")),
     "A jar of golden candy stars.")
-svg("donut_cherries", JW, JH, g(bowl("#fff1f1", cherry(150, 100) + cherry(120, 112) + cherry(186, 112)), 50, 40),
+svg("donut_cherries", JW, JH, big(g(bowl("#fff1f1", cherry(150, 100) + cherry(120, 112) + cherry(186, 112)), 50, 40)),
     "A bowl of shiny cherries.")
-svg("donut_marshmallows", JW, JH, jar(''.join(
+svg("donut_marshmallows", JW, JH, big(jar(''.join(
     f'<rect x="{x - 24:.0f}" y="{y - 20:.0f}" width="48" height="40" rx="14" '
     f'fill="{["#ffffff", "#ffd0e4", "#d6f0ff"][i % 3]}" stroke-width="4" transform="rotate({r:.0f} {x:.0f} {y:.0f})"/>'
-    for i, (x, y, r) in enumerate(scatter(34, 8, 200, 200, 0, 70))), "#c86bff"),
+    for i, (x, y, r) in enumerate(scatter(34, 8, 200, 200, 0, 70))), "#c86bff")),
     "A jar of soft marshmallows.")
-svg("donut_drizzle", JW, JH,
+svg("donut_drizzle", JW, JH, big(
     '<path d="M150,300 Q120,300 122,270 L130,130 Q136,106 170,102 H230 Q264,106 270,130 L278,270 '
     'Q280,300 250,300 Z" fill="#ffffff"/>'
     '<rect x="160" y="60" width="80" height="46" rx="12" fill="#7b4a2e"/>'
     '<path d="M186,60 L194,24 H206 L214,60 Z" fill="#7b4a2e"/>'
-    '<path d="M150,180 Q200,150 250,180 Q200,210 150,240" fill="none" stroke="#a8744f" stroke-width="10"/>',
+    '<path d="M150,180 Q200,150 250,180 Q200,210 150,240" fill="none" stroke="#a8744f" stroke-width="10"/>'),
     "A squeeze bottle of white chocolate drizzle.")
-svg("donut_pearls", JW, JH, jar(''.join(
+svg("donut_pearls", JW, JH, big(jar(''.join(
     f'<circle cx="{x:.0f}" cy="{y:.0f}" r="11" fill="{["#ffffff", "#ffe680", "#e3e8ff"][i % 3]}" stroke-width="3"/>'
-    for i, (x, y, _) in enumerate(scatter(35, 24, 200, 200, 0, 86))), "#ffe680"),
+    for i, (x, y, _) in enumerate(scatter(35, 24, 200, 200, 0, 86))), "#ffe680")),
     "A jar of sugar pearls.")
 
 # ------------------------------------------------------------------------------ cards (440 x 380)
