@@ -3,6 +3,7 @@
 // the win pop-up that takes the child back to the room with the reward to collect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -364,6 +365,23 @@ TEST_P(DishCooked, APizzaBakedAndCollectedLeadsBackWithTheCompletionFlagsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DishCooked, ball_game::kWinCases, ball_game::WinCaseName);
+
+TEST_F(DishMaking, TheCatalogueOpensTheKitchenThroughTheLoadingScreenWithTheDishTheLockSent) {
+  GameManager::dishName = kBurger.name;
+  GameManager::sceneToReturnTo = kCanteen;
+  Engine();
+  const auto& catalogue = LoadingScene::kSceneCatalogue;
+  const int index = static_cast<int>(std::find(catalogue.begin(), catalogue.end(), kScene) - catalogue.begin());
+  ASSERT_TRUE(LoadingScene::CanOpen(index, "the canteen's cook button"));
+  ASSERT_TRUE(LoadingScene::LoadScene(index));
+  engine->ApplySceneChange();
+  ASSERT_TRUE(WaitUntil([] { return SceneManager::activeSceneName() == kScene; }));
+  Run(1.2f + kDishInstructionOver);
+  EXPECT_TRUE(Shown("/Dish Choices/CanteenPlateBurger"));
+  EXPECT_FALSE(Shown("/Dish Choices/CanteenPlatePizza")) << "no choice is offered";
+  EXPECT_TRUE(Burger()->isActiveAndEnabled());
+  EXPECT_EQ(TrayItem("burger_patty")->GetComponent<SpriteRenderer>()->sprite->name, "dish/burger_patty");
+}
 
 TEST_F(DishMaking, FromTheMenuTheChoiceWaitsForItsTextAndTakesOnlyTheFirstDish) {
   GameManager::cameFromDropDownMenu = true;
