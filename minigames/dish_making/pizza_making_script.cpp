@@ -158,6 +158,11 @@ void PizzaMakingScript::TakeIntoOven() {
   selectedItem = nullptr;
   if (GameObject* hint = DropHint()) hint->SetActive(false);
   Ref<PizzaMakingScript> self = this;
+  // It shrinks into the oven to the size of the pizza waiting inside, so nothing jumps on the swap.
+  if (GameObject* raw = FirstChild(ovenCollider); raw && plate->lossyScale().x > 0) {
+    const float fit = plate->localScale().x * raw->lossyScale().x / plate->lossyScale().x;
+    Tweens::Scale(plate.get(), fit, GameManager::gameSpeed);
+  }
   Tweens::Move(plate.get(), ovenCollider->position(), GameManager::gameSpeed).OnComplete([self] {
     if (!self) return;
     self->closeDoor = true;
