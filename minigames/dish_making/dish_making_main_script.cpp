@@ -135,6 +135,12 @@ void DishMakingMainScript::StartDish(int n) {
   stop_ = true;
   index_ = n;
   if (static_cast<size_t>(n) < textToShow.size()) SetLabel(text.get(), textToShow[static_cast<size_t>(n)]);
+  if (static_cast<size_t>(n) < dishSelecting.size())
+    if (GameObject* card = dishSelecting[static_cast<size_t>(n)].get())
+    {
+      Tweens::Scale(card, kOrderTicketScale, GameManager::gameSpeed);
+      Tweens::Move(card, {kOrderTicketX, kOrderTicketY, 0}, GameManager::gameSpeed);
+    }
   if (plate && n < plate->childCount()) plate->GetChild(n)->SetActive(true);
   SetIngredients();
   BringTray();

@@ -24,6 +24,8 @@ class DishMakingMainScript : public MinigameFrame {
   // Where the trays stand in play, and where the pizza's trays go once its layers are on.
   static constexpr float kTrayInX = 12, kTrayOutX = 20;
   static constexpr float kDonutItemScale = 0.6f;
+  // The chosen dish's card goes up on the wall as the order ticket, in sight while the dish is made.
+  static constexpr float kOrderTicketX = 0, kOrderTicketY = 4.6f, kOrderTicketScale = 1;
 
   static inline sp::Ref<DishMakingMainScript> instance;
 

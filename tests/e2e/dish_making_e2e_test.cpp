@@ -7,9 +7,9 @@
 
 namespace {
 
-// Screen points of the 1920x1080 reference: the trays stand at x 360 and 1560, four rows apiece;
+// Screen points of the 1920x1080 reference: the pizza's card is in the middle; the trays stand at x 360 and 1560, four rows apiece;
 // the pizza's ingredients lie on them in recipe order, left column first.
-constexpr const char* kPizzaScript = R"(6.5 tap 960 310
+constexpr const char* kPizzaScript = R"(6.5 tap 960 510
 14.0 tap 360 130
 14.5 tap 360 400
 15.0 tap 360 670

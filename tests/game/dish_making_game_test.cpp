@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct Dish {
 const Dish kBurger{"CanteenPlateBurger", "Burger Plate", DishMakingMainScript::kBurger};
 const Dish kPizza{"CanteenPlatePizza", "Pizza Plate", DishMakingMainScript::kPizza};
 const Dish kDonut{"CanteenDonut", "Donut Plate", DishMakingMainScript::kDonut};
+void PrintTo(const Dish& d, std::ostream* os) { *os << d.name; }
 
 class DishMaking : public ball_game::BallGame {
  protected:
@@ -449,6 +451,8 @@ struct BrokenCase {
   const char* value;   // JSON
   const char* reason;  // part of the message naming what is wrong
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.controller << "." << c.field; }
 
 class DishBrokenScene : public DishMaking, public ::testing::WithParamInterface<BrokenCase> {};
 
