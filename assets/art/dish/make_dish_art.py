@@ -562,13 +562,38 @@ BG = ('<rect x="0" y="0" width="1440" height="1080" fill="#fff4dc" stroke="none"
       + '<rect x="0" y="292" width="1440" height="14" fill="#ffb199" stroke="#6b4a33" stroke-width="3"/>'
       + '<rect x="0" y="780" width="1440" height="300" fill="#c98b51" stroke="#6b4a33" stroke-width="4"/>'
       + '<rect x="0" y="770" width="1440" height="30" rx="6" fill="#e4b079" stroke="#6b4a33" stroke-width="4"/>'
-      + ''.join(f'<path d="M{x},820 V1080" stroke="#b07a45" stroke-width="4"/>' for x in range(120, 1440, 240))
+      + ''.join(f'<rect x="{x + 14}" y="826" width="212" height="236" rx="16" fill="#d69a5c" stroke="#8a5530" '
+                f'stroke-width="4"/><circle cx="{x + 120}" cy="850" r="9" fill="#ffd21f" stroke="#6b4a33" '
+                f'stroke-width="3"/>' for x in range(0, 1440, 240))
+      # two framed pictures on the wall: a smiling cupcake and a smiling cherry pair
+      + '<g stroke="#6b4a33" stroke-width="4">'
+        '<rect x="330" y="96" width="150" height="130" rx="14" fill="#ffd21f"/>'
+        '<rect x="346" y="112" width="118" height="98" rx="8" fill="#d6f0ff"/>'
+        '<path d="M376,170 h58 l-8,32 h-42 Z" fill="#ff8fb8"/>'
+        '<path d="M372,170 q0,-34 33,-36 q33,2 33,36 Z" fill="#fff4dc"/>'
+        '<circle cx="405" cy="128" r="7" fill="#e0203a"/>'
+        '<path d="M394,156 q11,10 22,0" fill="none" stroke-width="3"/>'
+        '<rect x="960" y="96" width="150" height="130" rx="14" fill="#7bd66b"/>'
+        '<rect x="976" y="112" width="118" height="98" rx="8" fill="#fff1e6"/>'
+        '<path d="M1012,170 Q1030,122 1050,122 Q1064,140 1062,170" fill="none" stroke="#4f7f2a" stroke-width="5"/>'
+        '<circle cx="1012" cy="178" r="20" fill="#e0203a"/><circle cx="1062" cy="178" r="20" fill="#e0203a"/>'
+        '<path d="M1004,184 q8,7 16,0 M1054,184 q8,7 16,0" fill="none" stroke-width="3"/>'
+        '</g>'
+      # a shelf on the tiles: the creams stand on it; a spoon jar and a little plant at its ends
+      + '<rect x="236" y="540" width="968" height="18" rx="6" fill="#e4b079" stroke="#6b4a33" stroke-width="4"/>'
+      + ''.join(f'<path d="M{x},558 v22 h16 Z" fill="#c98b51" stroke="#6b4a33" stroke-width="3"/>' for x in (270, 1154))
+      + '<rect x="256" y="492" width="44" height="48" rx="8" fill="#7fc4e8" stroke="#6b4a33" stroke-width="3"/>'
+      + '<path d="M266,492 l-8,-34 M280,492 v-40 M292,492 l10,-32" stroke="#6b4a33" stroke-width="5"/>'
+      + '<ellipse cx="258" cy="456" rx="8" ry="11" fill="#e0e6ec" stroke="#6b4a33" stroke-width="3"/>'
+      + '<path d="M1150,540 l6,-40 h36 l6,40 Z" fill="#ff8a65" stroke="#6b4a33" stroke-width="3"/>'
+      + '<path d="M1174,500 q-20,-30 -8,-46 q14,14 8,46 q14,-34 30,-30 q-8,22 -30,30" fill="#7bd66b" '
+        'stroke="#6b4a33" stroke-width="3"/>'
       + ''.join(f'<path d="M{x - 30},16 L{x},62 L{x + 30},16 Z" fill="{c}" stroke="#6b4a33" stroke-width="3"/>'
                 for x, c in zip(range(60, 1440, 90), ["#ff8a65", "#ffd21f", "#7bd66b", "#7fc4e8", "#ff8fb8"] * 4))
       + '<path d="M0,14 Q720,40 1440,14" fill="none" stroke="#6b4a33" stroke-width="3"/>')
 
-svg("kitchen_bg", 1440, 1080, BG, "The dish kitchen's wall at half size (shown at scale 2): tiles, bunting "
-    "and the wooden counter from y 770 down.")
+svg("kitchen_bg", 1440, 1080, BG, "The dish kitchen's wall at half size (shown at scale 2): bunting, two "
+    "pictures, tiles with a shelf, and the wooden counter with cupboards from y 770 down.")
 
 
 def main():
