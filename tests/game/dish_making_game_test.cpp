@@ -193,6 +193,19 @@ INSTANTIATE_TEST_SUITE_P(Dishes, DishOutOfTurn, ::testing::Values(kBurger, kPizz
                            return plate.substr(0, plate.find(' '));
                          });
 
+TEST_F(DishMaking, UnderOneFingerTheIngredientThatIsNextCountsWhereverItLiesInTheList) {
+  ASSERT_TRUE(CookFromTheCanteen(kPizza));
+  TapIngredient("pizza_dough");
+  // The dough's tray, first in the list, lies over the sauce's: the finger hits both.
+  GameObject* dough = TrayItem("pizza_dough");
+  GameObject* sauce = TrayItem("pizza_sauce");
+  dough->parent()->SetPosition(sauce->parent()->position());
+  TapWorld(sauce->position());
+  EXPECT_TRUE(LayerShown(kPizza, "pizza_sauce"));
+  EXPECT_EQ(NextLayer(Pizza()), "pizza_cheese");
+  EXPECT_EQ(Played("layer_plop"), 2) << "one layer for the one tap";
+}
+
 TEST_F(DishMaking, TheTopBunClosesTheBurgerOnlyOnceEveryLayerIsOn) {
   ASSERT_TRUE(CookFromTheCanteen(kBurger));
   TapObject("/plate/Burger Plate/Top Bun");
