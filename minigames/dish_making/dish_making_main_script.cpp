@@ -136,8 +136,7 @@ void DishMakingMainScript::StartDish(int n) {
   index_ = n;
   if (static_cast<size_t>(n) < textToShow.size()) SetLabel(text.get(), textToShow[static_cast<size_t>(n)]);
   if (static_cast<size_t>(n) < dishSelecting.size())
-    if (GameObject* card = dishSelecting[static_cast<size_t>(n)].get())
-    {
+    if (GameObject* card = dishSelecting[static_cast<size_t>(n)].get()) {
       Tweens::Scale(card, kOrderTicketScale, GameManager::gameSpeed);
       Tweens::Move(card, {kOrderTicketX, kOrderTicketY, 0}, GameManager::gameSpeed);
     }
@@ -168,7 +167,8 @@ void DishMakingMainScript::BringTray() {
     if (!t) continue;
     const float x = i < tray.size() / 2 ? -kTrayInX : kTrayInX;
     Tween move = Tweens::Move(t, {x, t->position().y, 0}, GameManager::gameSpeed);
-    if (i + 1 == tray.size()) move.OnComplete([self] {
+    if (i + 1 == tray.size())
+      move.OnComplete([self] {
         if (self) self->FadeOutText();
       });
   }

@@ -9,7 +9,9 @@
 
 using namespace sp;
 
-DonutMakingScript::DonutMakingScript() { RegisterOperation("SelectButtonPressed", [this] { SelectButtonPressed(); }); }
+DonutMakingScript::DonutMakingScript() {
+  RegisterOperation("SelectButtonPressed", [this] { SelectButtonPressed(); });
+}
 
 void DonutMakingScript::Describe(Fields& f) {
   f.Field("creams", creams);
@@ -49,7 +51,8 @@ void DonutMakingScript::OnTouchBegin() {
       if (firstTime && previousIndex == static_cast<int>(i)) break;
       if (SoundManager::instance) SoundManager::Effect(SoundManager::instance->buttonClick);
       if (creamOnDonut) {
-        if (auto* r = creamOnDonut->GetComponent<SpriteRenderer>(); r && i < creamSprite.size()) r->sprite = creamSprite[i];
+        if (auto* r = creamOnDonut->GetComponent<SpriteRenderer>(); r && i < creamSprite.size())
+          r->sprite = creamSprite[i];
         creamOnDonut->SetActive(true);
       }
       ShowCreamHints(false);

@@ -22,7 +22,7 @@ class PizzaMakingScript : public DishRecipe {
 
   sp::Ref<sp::GameObject> plate;
   sp::Ref<sp::GameObject> cookedPizzaPlate;
-  sp::Ref<sp::GameObject> oven;  // its fourth child is the drop hint
+  sp::Ref<sp::GameObject> oven;          // its fourth child is the drop hint
   sp::Ref<sp::GameObject> ovenCollider;  // its first child is the raw pizza in the oven
   sp::Ref<sp::GameObject> doorOpen;
   sp::Ref<sp::GameObject> doorClose;
@@ -49,7 +49,18 @@ class PizzaMakingScript : public DishRecipe {
   void CallTimer();
 
   // Where the pizza is, for tests and the scene's screenshots.
-  enum class Step { Layering, OvenArriving, OpenDoor, DragPlate, Dragging, CloseDoor, PressSwitch, Baking, Baked, Done };
+  enum class Step {
+    Layering,
+    OvenArriving,
+    OpenDoor,
+    DragPlate,
+    Dragging,
+    CloseDoor,
+    PressSwitch,
+    Baking,
+    Baked,
+    Done
+  };
   Step step() const;
   std::string TimerText() const;
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Screen points of the 1920x1080 reference: the pizza's card is in the middle; the trays stand at x 360 and 1560, four rows apiece;
-// the pizza's ingredients lie on them in recipe order, left column first.
+// Screen points of the 1920x1080 reference: the pizza's card is in the middle; the trays stand at x 360 and 1560, four
+// rows apiece; the pizza's ingredients lie on them in recipe order, left column first.
 constexpr const char* kPizzaScript = R"(6.5 tap 960 510
 14.0 tap 360 130
 14.5 tap 360 400
@@ -35,8 +35,8 @@ TEST(DishMakingRun, AScriptedPizzaIsBakedCollectedAndTheGameLeavesForTheRoomSele
   script += "41.1 tap 790 719\n";  // the collect button, left of the two
   script += "42.0 dump " + g.Path("leaving.json") + "\n";
   g.WriteFile("pizza.txt", script);
-  GameRun r = g.Run("--scene '15. Dish Making Scene' --offline --script " + g.Path("pizza.txt") + " --frames 3000 --dump " +
-                    g.Path("end.json"));
+  GameRun r = g.Run("--scene '15. Dish Making Scene' --offline --script " + g.Path("pizza.txt") +
+                    " --frames 3000 --dump " + g.Path("end.json"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(g.ReadJson("leaving.json")["scene"], "15. Dish Making Scene") << "the child sees the fade before leaving";
   EXPECT_EQ(g.ReadJson("end.json")["scene"], "Selection Scene") << r.output;

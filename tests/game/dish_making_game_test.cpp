@@ -34,8 +34,8 @@ constexpr float kChoiceTextOver = 6.2f;
 constexpr float kDishInstructionOver = 6.5f;
 
 struct Dish {
-  const char* name;      // the dish object's name in the canteen, as its lock sends it
-  const char* plate;     // the dish's child of /plate
+  const char* name;   // the dish object's name in the canteen, as its lock sends it
+  const char* plate;  // the dish's child of /plate
   int number;
 };
 const Dish kBurger{"CanteenPlateBurger", "Burger Plate", DishMakingMainScript::kBurger};
@@ -187,11 +187,10 @@ TEST_P(DishOutOfTurn, AnIngredientOutOfTurnAddsNothingAndMakesNoSoundTheNextOneA
   EXPECT_EQ(dish->indicator(), TrayItem(later)->parent()->GetChild(1)) << "the shine moves on";
 }
 
-INSTANTIATE_TEST_SUITE_P(Dishes, DishOutOfTurn, ::testing::Values(kBurger, kPizza, kDonut),
-                         [](const auto& info) {
-                           const std::string plate = info.param.plate;
-                           return plate.substr(0, plate.find(' '));
-                         });
+INSTANTIATE_TEST_SUITE_P(Dishes, DishOutOfTurn, ::testing::Values(kBurger, kPizza, kDonut), [](const auto& info) {
+  const std::string plate = info.param.plate;
+  return plate.substr(0, plate.find(' '));
+});
 
 TEST_F(DishMaking, UnderOneFingerTheIngredientThatIsNextCountsWhereverItLiesInTheList) {
   ASSERT_TRUE(CookFromTheCanteen(kPizza));
@@ -473,7 +472,8 @@ TEST_P(DishBrokenScene, IsRefusedWithTheFileObjectFieldAndWhatIsMissing) {
   const BrokenCase& c = GetParam();
   const auto errors = LoadEdited(kScene, c.controller, c.field, nlohmann::json::parse(c.value));
   bool named = false;
-  for (auto& e : errors) named |= e.find(std::string(kScene) + ".json: /Main Camera: ") == 0 && e.find(c.reason) != std::string::npos;
+  for (auto& e : errors)
+    named |= e.find(std::string(kScene) + ".json: /Main Camera: ") == 0 && e.find(c.reason) != std::string::npos;
   EXPECT_TRUE(named) << (errors.empty() ? "no error" : errors[0]);
 }
 
