@@ -183,12 +183,15 @@ void Engine::ApplySceneChange() {
   scene_->CollectGarbage();
   Scheduler::Reset();
   // Tweens of destroyed objects die with them; persistent objects keep theirs.
+  // The scene being built is the active one already: what wakes in it asks for its own name.
+  const std::string previous = s.active;
+  s.active = name;
   if (!s.builder || !s.builder(*scene_, name)) {
+    s.active = previous;
     Log("SceneManager: could not build scene '" + name + "'");
     return;
   }
   scene_->name = name;
-  s.active = name;
   s.loaded.Invoke(name);
 }
 

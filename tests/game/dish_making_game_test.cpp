@@ -17,6 +17,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/render.h"
 #include "play/game_manager.h"
 #include "play/names.h"
@@ -395,6 +396,40 @@ TEST_F(DishMaking, TheCatalogueOpensTheKitchenThroughTheLoadingScreenWithTheDish
   EXPECT_FALSE(Shown("/Dish Choices/CanteenPlatePizza")) << "no choice is offered";
   EXPECT_TRUE(Burger()->isActiveAndEnabled());
   EXPECT_EQ(TrayItem("burger_patty")->GetComponent<SpriteRenderer>()->sprite->name, "dish/burger_patty");
+}
+
+// The whole round from the canteen: its pizza's lock, "cook", the pizza made and collected, and the
+// canteen again with the pizza open for free and the dish reward paid once.
+TEST_F(DishMaking, APizzaCookedFromTheCanteensLockComesBackOpenWithTheRewardPaidOnce) {
+  PlayerPrefs::SetInt("StarterCoinGiven", 1);
+  PlayerPrefs::SetInt("CurrentCoinAmount", 25);
+  ASSERT_TRUE(Open("7. Mess Canteen Scene"));
+  GameObject* lock = Find("/Room/CanteenPlatePizzaLock");
+  if (!lock) GTEST_SKIP() << "this canteen has no dish locks yet";
+  Camera::main()->gameObject()->SetPosition({lock->position().x, 0, -10});
+  engine->Frame(kDt);
+  TapWorld(lock->position());
+  Run(1);
+  ASSERT_TRUE(Shown("/DishPopUp"));
+  Tap("/DishPopUp/Panel/CookButton");
+  ASSERT_TRUE(WaitUntil([] { return SceneManager::activeSceneName() == kScene; }));
+  Run(1.2f + kDishInstructionOver);
+  ASSERT_TRUE(Pizza()->isActiveAndEnabled()) << "the lock sent the pizza";
+  PizzaIntoTheOvenAndOn();
+  Run(15 * Pizza()->timerSpeed + 1.2f);
+  TapObject("/Oven/Door Closed");
+  Run(4.6f);
+  Tap("/Canvas/WinPopUp/Panel/Collect");
+  ASSERT_TRUE(WaitUntil([] { return SceneManager::activeSceneName() == "7. Mess Canteen Scene"; }));
+  Run(5);
+  EXPECT_EQ(PlayerPrefs::GetInt("CanteenPlatePizzaLock"), 1);
+  EXPECT_FALSE(Shown("/Room/CanteenPlatePizzaLock"));
+  EXPECT_TRUE(Shown("/Room/CanteenPlateBurgerLock")) << "only the cooked dish opens";
+  const int paid = PlayerPrefs::GetInt("CurrentCoinAmount") - 25;
+  EXPECT_GT(paid, 0) << "the reward is paid";
+  Run(5);
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentCoinAmount") - 25, paid) << "and only once";
+  EXPECT_FALSE(GameManager::miniGameComplete);
 }
 
 TEST_F(DishMaking, FromTheMenuTheChoiceWaitsForItsTextAndTakesOnlyTheFirstDish) {
