@@ -86,6 +86,8 @@ void CDPlayerHandler::PutTrayIn() {
     // The disc slides into the player: it is drawn only where the player's mask does not cover it.
     for (auto* sr : disc->GetComponentsInChildren<SpriteRenderer>(true)) sr->maskInteraction = MaskInteraction::VisibleOutsideMask;
     if (auto* it = disc->GetComponent<Interactable>()) it->isAllowToDrag = false;
+    // Inside, a tap on the player is for the player, not for the disc it hides.
+    SetCollidersOf(disc, false);
   }
   if (SoundManager::instance) SoundManager::instance->PlayLoop(cdTrayInSound);
   SetColliders(false, false);
@@ -133,6 +135,7 @@ void CDPlayerHandler::TakeTrayOut() {
     p->SetColliders(true, true);
     if (GameObject* d = p->DiscOnTray()) {
       if (auto* it = d->GetComponent<Interactable>()) it->isAllowToDrag = true;
+      SetCollidersOf(d, true);
       for (auto* sr : d->GetComponentsInChildren<SpriteRenderer>(true)) sr->maskInteraction = MaskInteraction::None;
     }
     p->isTrayOut = true;

@@ -185,8 +185,11 @@ TEST_F(RecordPlayerTest, ARecordPlaysItsOwnTuneAndStopsTheMomentItIsTakenOff) {
   EXPECT_FALSE(speaker->isPlaying()) << "lifting the record stops the music before it is put down";
   EXPECT_EQ(red->GetComponent<SpriteRenderer>()->sprite->name, "redRecord_rest");
   EXPECT_FALSE(deck->musicPS->isPlaying());
+  InputFeed::PointerMove(Screen({-1, 0, 0}));
+  Frame();
   InputFeed::PointerUp();
   Seconds(1);
+  ASSERT_NE(red->parent(), area->arrayOfPoints[0].get());
 
   DragAndSettle(blue->position(), {2, 0, 0});
   EXPECT_EQ(speaker->clip->name, "blueRecord_tune");
@@ -392,9 +395,10 @@ class InstrumentTest : public PropFixture {
       drums.push_back(d);
     }
   }
+  // A tap, and long enough for its number to rise, ring and fade.
   void Play(int i) {
     Tap(drums[static_cast<size_t>(i)]->gameObject()->position());
-    Seconds(2.5f);
+    Seconds(3);
   }
   Color CassetteColor() { return cassette->GetComponent<SpriteRenderer>()->color; }
 };
@@ -417,7 +421,7 @@ TEST_F(InstrumentTest, TheFifthNumberFoundUnlocksTheCassettePlayerOnce) {
 
   const Vec3 camBefore = camObj->position();
   Tap(drums[4]->gameObject()->position());
-  Seconds(2.2f);
+  Seconds(3.1f);
   EXPECT_EQ(PlayerPrefs::GetInt("CassettePlayer"), 1);
   EXPECT_NEAR(camObj->position().x, 12, 0.05f) << "the camera goes to show the prize";
   Seconds(2);
