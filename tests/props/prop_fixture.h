@@ -4,8 +4,11 @@
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/prefs.h"
+#include "play/register.h"
+#include "props/register.h"
 #include "tests/play/room_fixture.h"
 
 class PropFixture : public RoomFixture {
@@ -14,6 +17,10 @@ class PropFixture : public RoomFixture {
 
   void SetUp() override {
     RoomFixture::SetUp();
+    // Copies of objects (a tissue from its box) need the types known; the cleaning tools' hook too.
+    sp::RegisterPlatformComponents();
+    RegisterPlayComponents();
+    RegisterPropsComponents();
     UseFreshDataFolder();
     scene().name = kRoom;
   }
