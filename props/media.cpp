@@ -59,6 +59,13 @@ void CDPlayerHandler::Start() {
     auto* src = gameObject()->AddComponent<AudioSource>();
     src->loop = true;
   }
+  if (RoomRestoreFlag(this) != 1) return;
+  // A disc left in the player comes back on the open tray; the player takes it in again and plays
+  // it, as the child left it.
+  Ref<CDPlayerHandler> self(this);
+  Scheduler::After(kRestoreDelay, [self] {
+    if (self && self->isActiveAndEnabled() && self->isTrayOut && self->DiscOnTray()) self->PutTrayIn();
+  });
 }
 
 AudioSource* CDPlayerHandler::Music() { return gameObject()->GetComponent<AudioSource>(); }
