@@ -182,9 +182,20 @@ void tissueHandler::Start() {
 }
 
 void tissueHandler::MakeWaitingTissue(bool sortAboveBox) {
-  if (!tissuePrefab || !parentObject) return;
-  GameObject* t = Instantiate(tissuePrefab.get(), parentObject.get());
-  t->name = tissuePrefab->name + " " + std::to_string(counter);
+  if (tissuePrefab.empty() || !parentObject) return;
+  GameObject* t = InstantiateTemplate(*gameObject()->scene(), tissuePrefab, parentObject.get());
+  if (!t) {
+    Warn(this, "the tissue template '" + tissuePrefab + "' did not build; the box stays empty");
+    tissuePrefab.clear();
+    return;
+  }
+  if (!t->GetComponent<Interactable>()) {
+    Warn(this, "the tissue template '" + tissuePrefab + "' has no Interactable; a tissue could not be put down");
+    Destroy(t);
+    tissuePrefab.clear();
+    return;
+  }
+  t->name = tissuePrefab + " " + std::to_string(counter);
   t->SetPosition(parentObject->position());
   t->SetActive(true);
   ++counter;
@@ -262,8 +273,7 @@ void tissueHandler::PointerUp() {
 }
 
 void tissueHandler::CheckLoaded(std::vector<SceneProblem>& problems) const {
-  if (!tissuePrefab) problems.push_back({"tissuePrefab", "the tissue every pulled tissue is a copy of"});
-  else if (!tissuePrefab->GetComponent<Interactable>()) problems.push_back({"tissuePrefab", "a tissue needs an Interactable to be put down"});
+  if (tissuePrefab.empty()) problems.push_back({"tissuePrefab", "the template every pulled tissue is built from"});
   if (!parentObject) problems.push_back({"parentObject", "where the waiting tissue sits in the box"});
   if (maximumTissuesToInstantiate < 0) problems.push_back({"maximumTissuesToInstantiate", "cannot be negative"});
 }

@@ -84,8 +84,8 @@ class tissueHandler : public sp::Component {
   SP_COMPONENT(tissueHandler)
   std::vector<sp::Ref<sp::Collider2D>> areasToCollideWith;
   int maximumTissuesToInstantiate = 5;
-  // A tissue with an Interactable, kept inactive in the scene; every tissue is a copy of it.
-  sp::Ref<sp::GameObject> tissuePrefab;
+  // The scene template every tissue is built from: a tissue with an Interactable.
+  std::string tissuePrefab;
   sp::Ref<sp::GameObject> parentObject;
   const sp::AudioClip* tapSound = nullptr;
   const sp::AudioClip* tissueOutSound = nullptr;

@@ -2,6 +2,7 @@
 // what is left while a tool is held; a bin keeps what is thrown in, across a save too; a tissue
 // box gives out its tissues and then no more.
 #include "platform/instantiate.h"
+#include "platform/scene_file.h"
 #include "platform/render.h"
 #include "play/state_saver_and_loader.h"
 #include "props/cleaning.h"
@@ -255,12 +256,14 @@ class TissueBoxTest : public PropFixture {
     auto* b = Prop("TissueBox", {0, -1, 0}, {1, 0.6f}, 12);
     slot = scene().CreateObject("Slot", b);
     slot->SetLocalPosition({0, 0.4f, 0});
-    auto* proto = Item("Tissue", {0, 0, 0}, {0.5f, 0.5f});
-    sorter->arrayOfAllObjects.pop_back();
-    It(proto)->isAllowToDrag = false;
-    proto->SetActive(false);
+    const char* json = R"({"scene": "Props Room", "templates": {"Tissue": {"components": [
+        {"type": "SpriteRenderer", "drawMode": "Sliced", "size": [0.5, 0.5], "sortingOrder": 10},
+        {"type": "BoxCollider2D", "size": [0.5, 0.5]},
+        {"type": "Interactable", "isAllowToDrag": false}]}}, "objects": []})";
+    auto r = LoadSceneJson(scene(), json, "tissues.json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
     box = b->AddComponent<tissueHandler>();
-    box->tissuePrefab = proto;
+    box->tissuePrefab = "Tissue";
     box->parentObject = slot;
     box->maximumTissuesToInstantiate = most;
     box->tissueOutSound = Clip("tissue_pull");
@@ -294,6 +297,16 @@ TEST_F(TissueBoxTest, ABoxGivesItsTissuesAndThenNone) {
   EXPECT_EQ(audio->CountPlayed("tissue_pull"), 3) << "an empty box gives nothing";
   EXPECT_FALSE(ItemMover::selectedItem);
   EXPECT_FALSE(CameraController::stop) << "the camera is free again";
+}
+
+TEST_F(TissueBoxTest, ABoxWhoseTemplateIsMissingStaysEmptyAndSaysSo) {
+  Build(3);
+  box->tissuePrefab = "NoSuchTissue";
+  Open();
+  EXPECT_FALSE(box->tmpTissue);
+  Pull();
+  EXPECT_EQ(InBin(), 0);
+  EXPECT_EQ(audio->CountPlayed("tissue_pull"), 0);
 }
 
 TEST_F(TissueBoxTest, APulledTissueCanBePickedUpAgainAndTheNextWaitsOnTheBox) {
