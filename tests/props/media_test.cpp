@@ -479,3 +479,20 @@ TEST_F(InstrumentTest, AnAnimatedInstrumentWaitsForItsAnimationBeforeItPlaysAgai
   Tap(at);
   EXPECT_EQ(audio->CountPlayed("drum5"), 2);
 }
+
+TEST_F(CDPlayerTest, ADiscLeftInThePlayerPlaysAgainInARestoredRoom) {
+  Build();
+  Open();
+  ComeBack([this] {
+    Build();
+    discA->SetParent(trayArea->arrayOfPoints[0].get());
+    discA->SetLocalPosition({0, 0, -0.1f});
+  });
+  EXPECT_FALSE(Music()->isPlaying()) << "the room puts everything back first";
+  Seconds(2);
+  EXPECT_FALSE(player->isTrayOut);
+  ASSERT_TRUE(Music()->clip);
+  EXPECT_EQ(Music()->clip->name, "tune_a");
+  EXPECT_TRUE(Music()->isPlaying());
+  EXPECT_EQ(audio->CountPlayed("click"), 0) << "no button was pressed";
+}
