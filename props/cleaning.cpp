@@ -86,6 +86,7 @@ void CleaningCollision::OnTriggerStay2D(Collider2D* other) {
   if (now.x != myPosition.x || now.y != myPosition.y) {
     if (dirt->tag == objectTag && dirt->activeInHierarchy()) {
       StartRubbing(cleaningSound);
+      inContact_ = true;
       if (auto* sr = dirt->GetComponent<SpriteRenderer>()) {
         sr->color.a -= kRubPerStep;
         if (sr->color.a <= 0) Finish(dirt);
@@ -109,8 +110,14 @@ void CleaningCollision::Finish(GameObject* dirt) {
 }
 
 void CleaningCollision::OnTriggerExit2D(Collider2D*) {
+  inContact_ = false;
   CleaningIndicatorScript* tool = Tool();
   if (tool && tool->toolSelected) StopRubbing();
+}
+
+void CleaningCollision::OnDisable() {
+  if (inContact_) GameManager::doOnce = false;
+  inContact_ = false;
 }
 
 void CleaningCollision::CheckLoaded(std::vector<SceneProblem>& problems) const {
@@ -141,16 +148,24 @@ void playSound::OnTriggerEnter2D(Collider2D* other) {
     if (SoundManager::instance) SoundManager::instance->PlayLoop(sponging);
     if (foamPS) foamPS->Play();
     GameManager::doOnce = true;
+    inContact_ = true;
     return;
   } else if (what == "Alphabet") {
     clip = chalkSound;
   } else {
     return;
   }
+  inContact_ = true;
   StartRubbing(clip);
 }
 
+void playSound::OnDisable() {
+  if (inContact_) GameManager::doOnce = false;
+  inContact_ = false;
+}
+
 void playSound::OnTriggerExit2D(Collider2D*) {
+  inContact_ = false;
   GameManager::doOnce = false;
   if (foamPS) foamPS->Stop();
   if (SoundManager::instance) SoundManager::instance->StopLoop();

@@ -48,10 +48,13 @@ class CleaningCollision : public sp::Component {
   void OnTriggerEnter2D(sp::Collider2D* other) override;
   void OnTriggerStay2D(sp::Collider2D* other) override;
   void OnTriggerExit2D(sp::Collider2D* other) override;
+  // A room left mid-rub must not leave the shared latch set for the next room's rubbing.
+  void OnDisable() override;
   void Describe(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
 
  private:
+  bool inContact_ = false;
   CleaningIndicatorScript* Tool() const;
   bool Rubbing() const;
   void Finish(sp::GameObject* dirt);
@@ -69,7 +72,11 @@ class playSound : public sp::Component {
 
   void OnTriggerEnter2D(sp::Collider2D* other) override;
   void OnTriggerExit2D(sp::Collider2D* other) override;
+  void OnDisable() override;
   void Describe(sp::Fields& f) override;
+
+ private:
+  bool inContact_ = false;
 };
 
 // On a bin whose children are its points: what lands in it stays there.

@@ -151,6 +151,16 @@ TEST_F(CleaningTest, TwoToolsRubbingShareOneSound) {
   LetGo();
 }
 
+TEST_F(CleaningTest, LeavingTheRoomMidRubLeavesTheRubbingSoundFreeForTheNextRoom) {
+  Build();
+  Open();
+  Scrub(mop, puddle, 10);
+  ASSERT_TRUE(GameManager::doOnce);
+  scene().Clear();
+  Frame();
+  EXPECT_FALSE(GameManager::doOnce);
+}
+
 TEST_F(CleaningTest, SpotsThatOnlySoundPickTheirClipByWhatRubsThem) {
   struct Case {
     const char* spotTag;
