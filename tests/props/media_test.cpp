@@ -496,3 +496,24 @@ TEST_F(CDPlayerTest, ADiscLeftInThePlayerPlaysAgainInARestoredRoom) {
   EXPECT_TRUE(Music()->isPlaying());
   EXPECT_EQ(audio->CountPlayed("click"), 0) << "no button was pressed";
 }
+
+TEST_F(RecordPlayerTest, AStandGivesEachDiscThePictureOfItsTagAndLeavesOthersAlone) {
+  Build();
+  auto* stand = Area("Stand", {-2, 2, 0}, {3, 1}, 2);
+  auto* pictures = stand->gameObject()->AddComponent<DiskPlacementScript>();
+  auto* upright = scene().CreateObject("RedUpright");
+  upright->tag = "redRecord";
+  upright->AddComponent<SpriteRenderer>()->sprite = Assets::MakeSprite("red_upright", 30, 80);
+  pictures->diskSprite.emplace_back(upright);
+  auto* other = Item("Plate", {3, -1, 0});
+  other->tag = "plate";
+  other->GetComponent<SpriteRenderer>()->sprite = Assets::MakeSprite("plate", 60, 60);
+  for (auto* o : {red, other}) Accepts(o, stand);
+  Open();
+  DragAndSettle(red->position(), stand->arrayOfPoints[0]->position());
+  ASSERT_EQ(red->parent(), stand->arrayOfPoints[0].get());
+  EXPECT_EQ(red->GetComponent<SpriteRenderer>()->sprite->name, "red_upright");
+  DragAndSettle(other->position(), stand->arrayOfPoints[1]->position());
+  ASSERT_EQ(other->parent(), stand->arrayOfPoints[1].get());
+  EXPECT_EQ(other->GetComponent<SpriteRenderer>()->sprite->name, "plate") << "no entry for its tag";
+}
