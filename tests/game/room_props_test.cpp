@@ -181,7 +181,9 @@ TEST_F(ShippedProps, TissuesComeOutOfTheBoxIntoTheBinAndStopWhenItIsEmpty) {
   Enter("8. Entrance Scene");
   GameObject* box = Find("/EntranceTissueBox");
   GameObject* bin = Find("/Room/EntranceBin");
+  ASSERT_TRUE(box && bin);
   auto* handler = box->GetComponent<tissueHandler>();
+  ASSERT_TRUE(handler);
   LookAt((box->position().x + bin->position().x) / 2);
   for (int i = 0; i < handler->maximumTissuesToInstantiate + 2; ++i) {
     ASSERT_TRUE(handler->tmpTissue || i >= handler->maximumTissuesToInstantiate);
@@ -208,6 +210,7 @@ TEST_F(ShippedProps, TheStudyProjectorShowsTheComputersPictureAndEverythingStops
   GameObject* power = Find("/Room/StudyComputerDesk/StudyPowerButton");
   GameObject* monitor = Find("/Room/StudyComputerDesk/StudyComputer/StudyMonitor");
   GameObject* shown = Find("/Room/StudyProjectorScreen/Sheet/Shown");
+  ASSERT_TRUE(projector && power && monitor && shown);
   LookAt(-17);
   Tap(power->position());
   Tap(projector->position());
@@ -228,6 +231,7 @@ TEST_F(ShippedProps, RunningFixturesRunUntilSwitchedOffOrTheRoomIsLeft) {
   Enter("6. Washroom Scene");
   GameObject* fan = Find("/Room/WashExhaustFan");
   GameObject* handle = Find("/Room/WashShowerHandle");
+  ASSERT_TRUE(fan && handle);
   LookAt(fan->position().x);
   Tap(fan->position());
   LookAt(handle->position().x + 3);
