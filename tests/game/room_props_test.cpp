@@ -42,6 +42,9 @@ class ShippedProps : public ::testing::Test {
     ItemMover::selectedItem = nullptr;
     CameraController::stop = false;
     ASSERT_TRUE(shipped::OpenRoom(engine, scene));
+    // The video button drifts about the top of the screen and takes the taps it lies under; these
+    // tests aim at props high on the walls, so it is put away.
+    if (GameObject* video = engine.scene().FindPath("/RewardedVideo")) video->SetActive(false);
     engine.RunSeconds(1.5f);  // the room's restore and the props' own
   }
   void Leave() {
