@@ -19,6 +19,9 @@
 #if SP_HAS_MINIGAMES
 #include "minigames/register.h"
 #endif
+#if SP_HAS_PROPS
+#include "props/register.h"
+#endif
 
 void RegisterGameComponents() {
   sp::RegisterPlatformComponents();
@@ -39,5 +42,8 @@ void RegisterGameComponents() {
 #endif
 #if SP_HAS_MINIGAMES
   RegisterMinigameComponents();
+#endif
+#if SP_HAS_PROPS
+  RegisterPropsComponents();
 #endif
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Makes the room props known to scene files.
+void RegisterPropsComponents();
