@@ -19,6 +19,13 @@
 #if SP_HAS_MINIGAMES
 #include "minigames/register.h"
 #endif
+#if SP_HAS_PROPS
+#include "props/lockers.h"
+#include "props/register.h"
+#if SP_HAS_SHELL
+#include "shell/enable_disable_items.h"
+#endif
+#endif
 
 void RegisterGameComponents() {
   sp::RegisterPlatformComponents();
@@ -39,5 +46,12 @@ void RegisterGameComponents() {
 #endif
 #if SP_HAS_MINIGAMES
   RegisterMinigameComponents();
+#endif
+#if SP_HAS_PROPS
+  RegisterPropsComponents();
+#if SP_HAS_SHELL
+  // A pop-up's interaction lock switches the lockers off with the rest of the room.
+  EnableDisableItems::AddLockerKind<LockerObject>();
+#endif
 #endif
 }

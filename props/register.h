@@ -1,0 +1,3 @@
+#pragma once
+// Makes every room prop family known to scene files.
+void RegisterPropsComponents();
