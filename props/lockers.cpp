@@ -215,7 +215,7 @@ bool LockerObject::UnderCharacterOrDraggable(Vec2 p) const {
   // A pupil standing in front of the locker owns the touch.
   for (const RaycastHit2D& hit : Physics2D::RaycastAll(p, {0, 1})) {
     auto* it = hit.collider->gameObject()->GetComponentInParent<Interactable>();
-    if (it && it->isCharacter()) return true;
+    if (it && (it->isCharacter() || it->gameObject()->tag == Tags::kCharacter)) return true;
   }
   // So does anything the finger is about to pick up: a toy lying in front of a shut locker, or
   // one inside an open one, is taken rather than the locker slammed.
