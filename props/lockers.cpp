@@ -174,7 +174,8 @@ void LockerObject::SetAngle(float degrees) {
   // quarter turn, opens out on the hinge's other side showing its back.
   Vec3 s = gameObject()->localScale();
   s.x = baseScaleX_ * std::cos(degrees * kPi / 180.0f);
-  if (std::fabs(s.x) < 0.02f) s.x = s.x < 0 ? -0.02f : 0.02f;  // edge-on, but never a zero scale
+  // Edge-on it keeps a sliver: a zero width would take its lock's collider out of the world.
+  if (std::fabs(s.x) < 0.15f * std::fabs(baseScaleX_)) s.x = (s.x < 0 ? -0.15f : 0.15f) * std::fabs(baseScaleX_);
   gameObject()->SetLocalScale(s);
 }
 
