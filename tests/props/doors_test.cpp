@@ -5,6 +5,7 @@
 
 #include "platform/animator.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
 #include "props/doors.h"
 #include "tests/props/props_fixture.h"
 
@@ -283,4 +284,94 @@ TEST_F(CubicleTest, TheFlushIsTappableAgainAfterItsAnimationOnlyWhileTheDoorIsOp
   Seconds(0.6f);
   EXPECT_TRUE(Touchable(flush)) << "the flush is over and the door open";
   EXPECT_EQ(audio->CountPlayed("click"), 2);
+}
+
+// A stage curtain with puppets behind it: they come back only when the cloth has gone aside (the
+// opening animation's last event), and go at once when it closes.
+TEST_F(DoorsTest, ThingsBehindACurtainWaitForItsOpeningAnimation) {
+  auto* o = Prop("StageCurtain", {0, 1, 0}, {4, 3}, 30);
+  auto* anim = CurtainClips(o);
+  anim->clips[0].length = 1.0f;
+  anim->clips[0].events.push_back({1.0f, "OnCurtainOpen"});
+  auto* red = o->AddComponent<RedCurtainScript>();
+  red->shapes = {{0, 0}, {4, 3}, {-1.8f, 0}, {0.4f, 3}};
+  auto* stage = Area("Stage", {0.5f, 0.5f, 0}, {2, 1}, 1);
+  auto* puppet = Item("puppet", {0, 0, 0}, {0.5f, 0.8f}, 12, stage->arrayOfPoints[0].get());
+  red->objectsWithColliders = {Ref<GameObject>(stage->gameObject())};
+  Open();
+  auto touchable = [&] { return It(puppet)->isAllowToDrag && puppet->GetComponent<Collider2D>()->isActiveAndEnabled(); };
+  ASSERT_FALSE(red->isCurtainOpen);
+  EXPECT_FALSE(touchable());
+  EXPECT_FALSE(stage->gameObject()->GetComponent<Collider2D>()->isActiveAndEnabled());
+
+  Tap({1, 1.5f, 0});
+  ASSERT_TRUE(red->isCurtainOpen);
+  Seconds(0.5f);
+  EXPECT_FALSE(touchable()) << "the cloth is still moving";
+  Seconds(0.6f);
+  EXPECT_TRUE(touchable());
+
+  Tap({-1.8f, 1, 0});
+  EXPECT_FALSE(red->isCurtainOpen);
+  EXPECT_FALSE(touchable());
+}
+
+// The bedroom's curtain watches the pointer itself: a press on the drawn curtain opens it and
+// makes the window behind tappable, and the closed picture's box no longer counts once it is open.
+TEST_F(DoorsTest, TheBedroomCurtainOpensOnItsOwnPictureAndUncoversTheWindow) {
+  auto* o = scene().CreateObject("BedroomCurtain");
+  auto* shut = Prop("CurtainShut", {0, 1, 0}, {3, 3});
+  auto* open = Prop("CurtainOpen", {-1.6f, 1, 0}, {0.6f, 3});
+  auto* window = Prop("Window", {0, 1, 0}, {2.5f, 2.5f}, 5);
+  auto* c = o->AddComponent<BedroomCurtainHandler>();
+  c->closeCurtain = shut;
+  c->openCurtain = open;
+  c->window = window;
+  c->curtainOpenSound = Clip("open");
+  c->curtainCloseSound = Clip("close");
+  auto* ball = Item("ball", {-5, 0, 0});
+  Open();
+  ASSERT_FALSE(c->isWindowOpened);
+  EXPECT_FALSE(open->activeSelf());
+  EXPECT_FALSE(window->GetComponent<Collider2D>()->isActiveAndEnabled());
+
+  ItemMover::selectedItem = ball;
+  Tap({0.5f, 1, 0});
+  EXPECT_FALSE(c->isWindowOpened) << "tapped during a drag";
+  ItemMover::selectedItem = nullptr;
+  Seconds(0.2f);
+
+  Tap({0.5f, 1, 0});
+  ASSERT_TRUE(c->isWindowOpened);
+  EXPECT_TRUE(window->GetComponent<Collider2D>()->isActiveAndEnabled());
+  EXPECT_EQ(audio->CountPlayed("open"), 1);
+  EXPECT_FALSE(CameraController::stop);
+  Tap({0.5f, 1, 0});
+  EXPECT_TRUE(c->isWindowOpened) << "the middle of the window is not the curtain once it is drawn back";
+  Tap({-1.6f, 1, 0});
+  EXPECT_FALSE(c->isWindowOpened);
+  EXPECT_EQ(audio->CountPlayed("close"), 1);
+}
+
+// A curtain that offers a button once it has opened: the button is shown and pressable only after
+// the opening animation, and hidden again the moment the curtain closes.
+TEST_F(DoorsTest, TheCurtainsButtonComesWithTheEndOfTheOpeningAnimation) {
+  auto* o = Prop("PlayCurtain", {0, 1, 0}, {4, 3}, 30);
+  auto* anim = CurtainClips(o);
+  anim->clips[0].events.push_back({0.5f, "EnableButtonOnCurtainOpen"});
+  auto* blue = o->AddComponent<BlueCurtainHandlerScript>();
+  blue->shapes = {{0, 0}, {4, 3}, {-1.8f, 0}, {0.4f, 3}};
+  auto* button = scene().CreateObject("GoButton");
+  auto* b = button->AddComponent<Button>();
+  blue->nextButton = button;
+  Open();
+  EXPECT_FALSE(button->activeSelf());
+  Tap({1, 1.5f, 0});
+  EXPECT_FALSE(button->activeSelf()) << "the cloth is still moving";
+  Seconds(0.6f);
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_TRUE(b->interactable);
+  Tap({-1.8f, 1, 0});
+  EXPECT_FALSE(button->activeSelf());
+  EXPECT_FALSE(b->interactable);
 }
