@@ -234,6 +234,8 @@ void LockerObject::OnTouchBegin(Vec3 mousePosition) {
   if (!cam) return;
   Vec3 w = cam->ScreenToWorldPoint(mousePosition);
   const Vec2 p{w.x, w.y};
+  // Every locker of the room hears every touch: the cheap test of its own picture comes first, so
+  // that only the one touched looks under the finger.
   if (isAngleBased) {
     // Only a touch on the locker itself swings it: a touch anywhere else in the room is the
     // child's for panning or picking something up.
@@ -249,19 +251,13 @@ void LockerObject::OnTouchBegin(Vec3 mousePosition) {
     }
     return;
   }
-  if (UnderCharacterOrDraggable(p)) return;
   RefreshBounds();
-  if (currentState == lockerState::close && closeStateBound.Contains(p)) {
-    CameraController::stop = true;
-    SoundManager::Effect(openingSound);
-    SetCurrentState(lockerState::open);
-    if (backDoor) SetColliders(backDoor.get(), false);
-  } else if (currentState == lockerState::open && openStateBound.Contains(p)) {
-    CameraController::stop = true;
-    SoundManager::Effect(closingSound);
-    SetCurrentState(lockerState::close);
-    if (backDoor) SetColliders(backDoor.get(), true);
-  }
+  const bool opening = currentState == lockerState::close;
+  if (!(opening ? closeStateBound : openStateBound).Contains(p) || UnderCharacterOrDraggable(p)) return;
+  CameraController::stop = true;
+  SoundManager::Effect(opening ? openingSound : closingSound);
+  SetCurrentState(opening ? lockerState::open : lockerState::close);
+  if (backDoor) SetColliders(backDoor.get(), !opening);
 }
 
 void LockerObject::OnTouchEnded() {
