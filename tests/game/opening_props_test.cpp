@@ -3,14 +3,20 @@
 // when the child comes back.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene_file.h"
 #include "platform/time.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "play/interactable.h"
+#include "props/calendar_clock.h"
 #include "props/doors.h"
 #include "props/lockers.h"
 #include "tests/game/shipped_room.h"
@@ -124,3 +130,68 @@ TEST_F(StudyRoomProps, ATinLeftInAnOpenLockerIsSavedLockedAwayAndComesOutAgainWh
   shipped::DragTo(engine, tin, {-12.5f, -3.6f, 0});
   EXPECT_EQ(tin->parent(), nullptr);
 }
+
+// Every room's doors, windows, barrier and cubicle are left open, its calendars and boards turned
+// on: the next visit finds each as it was left.
+class EveryRoomsProps : public StudyRoomProps, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void EnterRoom() {
+    GameManager::ResetDefaults();
+    ItemMover::selectedItem = nullptr;
+    CameraController::stop = false;
+    auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/" + GetParam() + ".json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    engine.RunSeconds(1.5f);
+  }
+  // What a prop shows, as text: "open", "shut", a date or a month.
+  std::map<std::string, std::string> Shown() {
+    std::map<std::string, std::string> out;
+    auto open = [](bool o) { return std::string(o ? "open" : "shut"); };
+    for (auto* d : engine.scene().FindAll<DoorScript>()) out[d->name()] = open(d->isDoorOpened);
+    for (auto* t : engine.scene().FindAll<ToiletSet>()) out[t->name()] = open(t->isDoorOpen);
+    for (auto* w : engine.scene().FindAll<WindowScript>())
+      out[w->name()] = w->gameObject()->GetComponent<SpriteRenderer>()->sprite == w->windowSprite[1] ? "open" : "shut";
+    for (auto* b : engine.scene().FindAll<EntranceScript>()) out[b->name()] = open(std::abs(b->gameObject()->localRotation() - 90) < 1);
+    for (auto* c : engine.scene().FindAll<CalenderDateScript>()) out[c->name()] = c->monthText->text + " " + c->dateText->text;
+    for (auto* m : engine.scene().FindAll<MonthScript>()) out[m->name()] = m->monthText->text;
+    return out;
+  }
+};
+
+TEST_P(EveryRoomsProps, WhatWasOpenedAndTurnedOnComesBackOnTheNextVisit) {
+  ASSERT_NO_FATAL_FAILURE(EnterRoom());
+  const auto before = Shown();
+  ASSERT_GE(before.size(), 1u) << "every room has something to open or turn";
+  for (auto& [name, shown] : before) EXPECT_TRUE(shown == "shut" || shown == "JANUARY" || shown == "JANUARY 1") << name << " starts " << shown;
+  auto tap = [&](Component* c, auto* typed) {
+    typed->OnTap();
+    typed->OnTapReleased();
+    (void)c;
+  };
+  for (auto* d : engine.scene().FindAll<DoorScript>()) tap(d, d);
+  for (auto* t : engine.scene().FindAll<ToiletSet>()) tap(t, t);
+  for (auto* w : engine.scene().FindAll<WindowScript>()) tap(w, w);
+  for (auto* b : engine.scene().FindAll<EntranceScript>()) tap(b, b);
+  for (auto* c : engine.scene().FindAll<CalenderDateScript>())
+    for (int i = 0; i < 33; ++i) tap(c, c);
+  for (auto* m : engine.scene().FindAll<MonthScript>())
+    for (int i = 0; i < 4; ++i) tap(m, m);
+  engine.RunSeconds(1);
+  const auto left = Shown();
+  for (auto& [name, shown] : left) EXPECT_NE(shown, before.at(name)) << name << " was changed";
+  LeaveByTheBackKey();
+
+  ASSERT_NO_FATAL_FAILURE(EnterRoom());
+  EXPECT_EQ(Shown(), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenRooms, EveryRoomsProps,
+                         ::testing::Values("2. Admin Office Scene", "3. Study Room Scene", "4. Bedroom Scene",
+                                           "5. Playing Lounge Scene", "6. Washroom Scene", "7. Mess Canteen Scene",
+                                           "8. Entrance Scene"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           std::string out;
+                           for (char ch : n.substr(n.find(' ') + 1)) if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
+                           return out;
+                         });
