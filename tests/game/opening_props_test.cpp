@@ -195,3 +195,32 @@ INSTANTIATE_TEST_SUITE_P(SevenRooms, EveryRoomsProps,
                            for (char ch : n.substr(n.find(' ') + 1)) if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
                            return out;
                          });
+
+// The washroom left with its cubicle shut: the toilet roll stays on the seat through the restore
+// (the seat is still a place, only the roll cannot be touched) and can be taken once it opens.
+TEST_F(StudyRoomProps, TheToiletRollWaitsOnTheSeatOfAShutCubicleUntilTheNextVisit) {
+  auto enter = [&] {
+    GameManager::ResetDefaults();
+    ItemMover::selectedItem = nullptr;
+    CameraController::stop = false;
+    auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/6. Washroom Scene.json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    engine.RunSeconds(1.5f);
+    Camera::main()->gameObject()->SetPosition({4.7f, 0, -10});
+    engine.Frame(kFrame);
+  };
+  const std::string roll = "/Room/WashCubicle/Toilet/Seat/Spot/WashToiletRoll";
+  ASSERT_NO_FATAL_FAILURE(enter());
+  ASSERT_FALSE(Find("/Room/WashCubicle")->GetComponent<ToiletSet>()->isDoorOpen);
+  EXPECT_FALSE(Find(roll)->GetComponent<Interactable>()->isAllowToDrag);
+  LeaveByTheBackKey();
+
+  ASSERT_NO_FATAL_FAILURE(enter());
+  ASSERT_TRUE(engine.scene().FindPath(roll)) << "the roll is still on the seat";
+  Tap(Find("/Room/WashCubicle")->position());
+  engine.RunSeconds(0.6f);
+  GameObject* r = Find(roll);
+  ASSERT_TRUE(r && r->GetComponent<Interactable>()->isAllowToDrag);
+  shipped::DragTo(engine, r, {1.0f, -3.6f, 0});
+  EXPECT_EQ(r->parent(), nullptr) << "taken out onto the floor";
+}
