@@ -14,6 +14,7 @@
 #include "play/placing_object_data.h"
 #include "play/prop_tap_gate.h"
 #include "play/sound_manager.h"
+#include "play/state_saver_and_loader.h"
 #include "props/prop_state.h"
 
 using namespace sp;
@@ -438,6 +439,25 @@ void ToiletSet::Start() {
       ShowClosed();
     }
   }
+  // The room's file may put another thing on the seat, or take this one off it, a second from now.
+  StateSaverAndLoader* saver = StateSaverAndLoader::instance.get();
+  if (saver && saver->restorePending()) Scheduler::StartRoutine(this, LockAgainAfterRestore());
+}
+
+Routine ToiletSet::LockAgainAfterRestore() {
+  co_await WaitUntil{[] {
+    StateSaverAndLoader* saver = StateSaverAndLoader::instance.get();
+    return !saver || !saver->restorePending();
+  }};
+  co_await NextFrame{};
+  if (!isDoorOpen) LockSeated();
+}
+
+void ToiletSet::LockSeated() {
+  Interactable* seated = HeldOnFirstPoint(placingObjectOnToilet.get());
+  if (Interactable* before = lockedSeated_.get(); before && before != seated) SetColliders(before->gameObject(), true);
+  lockedSeated_ = seated;
+  SetHeldTouchable(placingObjectOnToilet.get(), false);
 }
 
 void ToiletSet::OnTap() {
@@ -464,7 +484,7 @@ void ToiletSet::ShowClosed() {
   SetShown(closeDoor, true);
   shapes.Apply(gameObject(), false);
   SetBehindTouchable(objectHavingColliders, false);
-  SetHeldTouchable(placingObjectOnToilet.get(), false);
+  LockSeated();
 }
 
 void ToiletSet::ShowOpen() {
@@ -476,6 +496,8 @@ void ToiletSet::ShowOpen() {
 
 void ToiletSet::Open() {
   SetBehindTouchable(objectHavingColliders, true);
+  if (Interactable* before = lockedSeated_.get()) SetColliders(before->gameObject(), true);
+  lockedSeated_ = nullptr;
   SetHeldTouchable(placingObjectOnToilet.get(), true);
 }
 

@@ -14,7 +14,9 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/scheduler.h"
 
+class Interactable;
 class PlacingObjectData;
 
 // The box collider's offset and size (local units) in each state: what the closed and the open
@@ -218,6 +220,11 @@ class ToiletSet : public sp::Component {
  private:
   void ShowClosed();
   void ShowOpen();
+  // Makes what sits on the seat now untouchable, and gives back the thing locked before if the
+  // room's restore has since carried it off the seat.
+  void LockSeated();
+  sp::Routine LockAgainAfterRestore();
+  sp::Ref<Interactable> lockedSeated_;
 };
 
 // A fixture that plays one animation when tapped (a toilet's flush) and can be tapped again once

@@ -224,3 +224,34 @@ TEST_F(StudyRoomProps, TheToiletRollWaitsOnTheSeatOfAShutCubicleUntilTheNextVisi
   shipped::DragTo(engine, r, {1.0f, -3.6f, 0});
   EXPECT_EQ(r->parent(), nullptr) << "taken out onto the floor";
 }
+
+// The roll taken out and left on the floor of a shut cubicle's washroom is a toy on the next
+// visit, though the scene first puts it back on the seat behind the door.
+TEST_F(StudyRoomProps, ARollLeftOnTheFloorIsAToyOnTheNextVisitWhateverTheCubicleDid) {
+  auto enter = [&] {
+    GameManager::ResetDefaults();
+    ItemMover::selectedItem = nullptr;
+    CameraController::stop = false;
+    auto r = LoadSceneFile(engine.scene(), std::string(SP_SOURCE_DIR) + "/assets/scenes/6. Washroom Scene.json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    engine.RunSeconds(1.5f);
+    Camera::main()->gameObject()->SetPosition({4.7f, 0, -10});
+    engine.Frame(kFrame);
+  };
+  ASSERT_NO_FATAL_FAILURE(enter());
+  auto* cubicle = Find("/Room/WashCubicle")->GetComponent<ToiletSet>();
+  Tap(cubicle->gameObject()->position());
+  engine.RunSeconds(0.6f);
+  shipped::DragTo(engine, Find("/Room/WashCubicle/Toilet/Seat/Spot/WashToiletRoll"), {1.0f, -3.6f, 0});
+  Tap({2.8f, -1.2f, 0});  // the open door's leaf shuts it
+  ASSERT_FALSE(cubicle->isDoorOpen);
+  LeaveByTheBackKey();
+
+  ASSERT_NO_FATAL_FAILURE(enter());
+  GameObject* roll = Find("/WashToiletRoll");
+  ASSERT_TRUE(roll) << "on the floor, out of the cubicle";
+  EXPECT_TRUE(roll->GetComponent<Interactable>()->isAllowToDrag);
+  EXPECT_TRUE(roll->GetComponent<Collider2D>()->isActiveAndEnabled()) << "touchable where it lies";
+  shipped::DragTo(engine, roll, {-1.0f, -3.6f, 0});
+  EXPECT_NEAR(roll->position().x, -1.0f, 0.3f) << "and it moves with the finger";
+}
