@@ -1,5 +1,6 @@
 #include "props/lockers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/camera.h"
