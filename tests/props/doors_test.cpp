@@ -375,3 +375,31 @@ TEST_F(DoorsTest, TheCurtainsButtonComesWithTheEndOfTheOpeningAnimation) {
   EXPECT_FALSE(button->activeSelf());
   EXPECT_FALSE(b->interactable);
 }
+
+// A door's way through: its button shows as the door opens, can be pressed half a second later,
+// and goes with the door when it shuts (even before that half second is over).
+TEST_F(DoorsTest, TheDoorsButtonIsPressableHalfASecondAfterItOpensAndGoesWhenItShuts) {
+  auto* o = Prop("HallDoor", {0, 0, 0}, {2, 4});
+  auto* d = o->AddComponent<DoorScript>();
+  d->doorOpen = Picture("Open", o);
+  d->doorClose = Picture("Shut", o);
+  d->shapes = {{0, 0}, {2, 4}, {0, 0}, {2, 4}};
+  auto* button = scene().CreateObject("ThroughButton");
+  auto* b = button->AddComponent<Button>();
+  d->nextButton = button;
+  Open();
+  EXPECT_FALSE(button->activeSelf());
+
+  Tap({0, 0, 0});
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_FALSE(b->interactable) << "while the door swings";
+  Seconds(0.6f);
+  EXPECT_TRUE(b->interactable);
+
+  Tap({0, 0, 0});
+  EXPECT_FALSE(button->activeSelf());
+  Tap({0, 0, 0});
+  Tap({0, 0, 0});  // shut again within the half second
+  Seconds(0.6f);
+  EXPECT_FALSE(b->interactable) << "a shut door's button is not made pressable late";
+}
