@@ -20,7 +20,11 @@
 #include "minigames/register.h"
 #endif
 #if SP_HAS_PROPS
+#include "props/lockers.h"
 #include "props/register.h"
+#if SP_HAS_SHELL
+#include "shell/enable_disable_items.h"
+#endif
 #endif
 
 void RegisterGameComponents() {
@@ -45,5 +49,9 @@ void RegisterGameComponents() {
 #endif
 #if SP_HAS_PROPS
   RegisterPropsComponents();
+#if SP_HAS_SHELL
+  // A pop-up's interaction lock switches the lockers off with the rest of the room.
+  EnableDisableItems::AddLockerKind<LockerObject>();
+#endif
 #endif
 }
