@@ -8,11 +8,16 @@
 #include "minigames/dish_making/dish_making_main_script.h"
 #include "minigames/dish_making/donut_making_script.h"
 #include "minigames/dish_making/pizza_making_script.h"
+#include "minigames/darts/dart_game_script.h"
 #include "minigames/frame/mini_game_sounds.h"
 #include "minigames/frame/minigame_audio_script.h"
 #include "minigames/soccer/goal_counter_script.h"
 #include "minigames/soccer/soccer_scipt.h"
 #include "minigames/soccer/wall_collision_script.h"
+#include "minigames/whack_a_mole/hammer_hit.h"
+#include "minigames/whack_a_mole/hammer_hitting_detected.h"
+#include "minigames/whack_a_mole/hole_data.h"
+#include "minigames/whack_a_mole/wack_mole.h"
 #include "platform/fields.h"
 
 void RegisterMinigameComponents() {
@@ -30,4 +35,9 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<PizzaMakingScript>("PizzaMakingScript");
   sp::RegisterComponent<BurgerMakingScript>("BurgerMakingScript");
   sp::RegisterComponent<DonutMakingScript>("DonutMakingScript");
+  sp::RegisterComponent<WackMole>("WackMole");
+  sp::RegisterComponent<HoleData>("HoleData");
+  sp::RegisterComponent<HammerHittingDetected>("HammerHittingDetected");
+  sp::RegisterComponent<HammerHit>("HammerHit");
+  sp::RegisterComponent<DartGameScript>("DartGameScript");
 }
