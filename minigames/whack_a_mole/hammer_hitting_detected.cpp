@@ -43,6 +43,8 @@ void HammerHittingDetected::OnTapped() {
   if (!hammer && game) hammer = game->hammer;
   GameObject* h = hammer.get();
   if (!h || !game) return;
+  // Small children tap again and again; starting the swing over each time, it would never land.
+  if (game->objectName == gameObject()->name && h->activeSelf()) return;
   Tweens::Kill(h);
   if (auto* r = h->GetComponent<SpriteRenderer>()) Tweens::Kill(r);
   Vec3 to = gameObject()->position() + kGripOffset;
