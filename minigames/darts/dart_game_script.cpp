@@ -21,6 +21,9 @@ constexpr float kNear = 0.1f;
 // A dart that misses drops down the wall and out of the way of the next one.
 constexpr float kMissDrop = 2.5f;
 constexpr float kMissDropSeconds = 0.6f;
+// How small a dart looks once it is in the board, far from the child's hand.
+constexpr float kFarScale = 0.6f;
+constexpr float kShrinkSeconds = 0.45f;
 
 void Show(const Ref<GameObject>& o, bool on) {
   if (o) o->SetActive(on);
@@ -123,6 +126,7 @@ void DartGameScript::CheckLoaded(std::vector<SceneProblem>& problems) const {
 void DartGameScript::Start() {
   resetActive = hitPressed = throwDart = false;
   if (crosshair) circlePreviousPosition = crosshair->position();
+  if (!arrow.empty() && arrow.front()) handScale_ = arrow.front()->localScale();
   if (!arrow.empty()) Show(arrow.front(), true);
   if (!arrowList.empty()) Show(arrowList.front(), false);
   AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::GameScene,
@@ -256,6 +260,7 @@ void DartGameScript::HitBoard() {
   throwDart = false;
   SetThrowButton(false, false);
   previousPosition = arrow.front()->position();
+  Tweens::Scale(arrow.front().get(), handScale_ * kFarScale, kShrinkSeconds);
 }
 
 void DartGameScript::ResetDart() {
@@ -270,6 +275,7 @@ void DartGameScript::ResetDart() {
     if (d) {
       Tweens::Kill(d.get());
       d->SetActive(false);
+      d->SetLocalScale(handScale_);
     }
   for (auto& d : arrow)
     if (d) d->SetPosition(previousPosition);

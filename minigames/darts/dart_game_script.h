@@ -65,4 +65,7 @@ class DartGameScript : public MinigameFrame {
   void FinishAsWon();
   void FinishAsLost();
   void SetThrowButton(bool pulsing, bool interactable);
+
+  // A dart's size in hand; a thrown one shrinks as it flies away into the board.
+  sp::Vec3 handScale_{1, 1, 1};
 };
