@@ -196,7 +196,12 @@ TEST_P(DartsWin, FiveDartsInTheBoardWinAndTheBedroomPaysTheReward) {
   ASSERT_TRUE(CoinCollectionSystem::instance);
   const int before = CoinCollectionSystem::instance->currentCoin;
   GameManager::sceneToReturnTo = kBedroom;
-  OpenGame();
+  Random::Seed(11);
+  // As the room's menu opens it: by its catalogue number, through the loading screen.
+  ASSERT_TRUE(LoadingScene::LoadScene(8));
+  for (int f = 0; f < 600 && SceneManager::activeSceneName() != kScene; ++f) engine->Frame(kDt);
+  ASSERT_EQ(SceneManager::activeSceneName(), kScene);
+  Run(1.2f);
   for (int dart = 0; dart < 5; ++dart) {
     // The child waits for the crosshair to drift well inside the board, then presses.
     for (int f = 0; f < 600 && Distance(Game()->crosshair->position(), kBoardCentre) > 1.0f; ++f) engine->Frame(kDt);

@@ -170,6 +170,12 @@ TEST_F(WhackAMole, WhenTheClockRunsOutTheGameIsLostOnceAndLaterPointsCannotWin) 
   Run(6);
   EXPECT_FALSE(Shown("/Canvas/WinPopUp"));
   EXPECT_FALSE(GameManager::miniGameComplete);
+  GameManager::sceneToReturnTo = 3;
+  Tap("/Canvas/LosePopUp/Panel/Leave");
+  Run(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), "LoadingScene");
+  EXPECT_EQ(LoadingScene::SceneNumber, 3);
+  EXPECT_FALSE(GameManager::sceneRepeated) << "only a retry is a repeat";
 }
 
 TEST_F(WhackAMole, ALostGameRetriedFromTheLosePopUpIsMarkedRepeatedAndStartsAfresh) {
@@ -203,7 +209,12 @@ TEST_P(WhackAMoleWin, FifteenMolesWinAndTheBedroomPaysTheReward) {
   ASSERT_TRUE(CoinCollectionSystem::instance);
   const int before = CoinCollectionSystem::instance->currentCoin;
   GameManager::sceneToReturnTo = kBedroom;
-  OpenAndPlay();
+  // As the room's menu opens it: by its catalogue number, through the loading screen.
+  ASSERT_TRUE(LoadingScene::LoadScene(15));
+  for (int f = 0; f < 600 && SceneManager::activeSceneName() != kScene; ++f) engine->Frame(kDt);
+  ASSERT_EQ(SceneManager::activeSceneName(), kScene);
+  for (int f = 0; f < 600 && !(Game() && Game()->gamePlay()); ++f) engine->Frame(kDt);
+  ASSERT_TRUE(Game()->gamePlay());
   while (Game()->score() < 15) {
     GameObject* mole = WaitForUp("mole", 30);
     ASSERT_TRUE(mole) << "at " << Score();
