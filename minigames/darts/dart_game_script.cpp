@@ -7,6 +7,7 @@
 #include "platform/fields.h"
 #include "platform/physics.h"
 #include "platform/random.h"
+#include "platform/render.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -18,7 +19,7 @@ using namespace sp;
 
 namespace {
 constexpr float kNear = 0.1f;
-// A dart that misses drops down the wall and out of the way of the next one.
+// A dart that misses drops down the wall and fades, out of the way of the next one.
 constexpr float kMissDrop = 2.5f;
 constexpr float kMissDropSeconds = 0.6f;
 // How small a dart looks once it is in the board, far from the child's hand.
@@ -188,6 +189,7 @@ void DartGameScript::Land() {
   }
   SoundManager::Effect(dartMissedSound);
   Tweens::Move(dart, dart->position() - Vec3(0, kMissDrop, 0), kMissDropSeconds).SetEase(Ease::InQuad);
+  if (auto* r = dart->GetComponent<SpriteRenderer>()) Tweens::Fade(r, 0, kMissDropSeconds).SetEase(Ease::InQuad);
   DropFirstDart();
   if (!lives.empty()) {
     Show(lives.front(), false);
@@ -276,6 +278,10 @@ void DartGameScript::ResetDart() {
       Tweens::Kill(d.get());
       d->SetActive(false);
       d->SetLocalScale(handScale_);
+      if (auto* r = d->GetComponent<SpriteRenderer>()) {
+        Tweens::Kill(r);
+        r->color.a = 1;
+      }
     }
   for (auto& d : arrow)
     if (d) d->SetPosition(previousPosition);
