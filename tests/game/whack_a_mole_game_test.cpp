@@ -81,6 +81,7 @@ TEST_F(WhackAMole, AMoleIsAPointADangerCostsOneAndTheScoreNeverGoesBelowNothing)
   EXPECT_EQ(Score(), "00/15");
   Run(Game()->timerSpeed + 0.1f);
   EXPECT_EQ(Clock(), "01:59") << "the first clock step comes a step after play begins";
+  EXPECT_FALSE(Shown("/Intro Demo")) << "the mole that showed how to play has gone with the instructions";
   struct Case {
     int scoreBefore;
     const char* tag;
