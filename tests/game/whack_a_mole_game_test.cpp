@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "minigames/whack_a_mole/hammer_hitting_detected.h"
 #include "minigames/whack_a_mole/hole_data.h"
 #include "minigames/whack_a_mole/wack_mole.h"
+#include "platform/analytics.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -24,6 +27,19 @@ using namespace sp;
 namespace {
 
 constexpr const char* kScene = "16. WhackAMoleScene";
+// Keeps the texts of the analytics events the game reports.
+class RecordedAnalytics : public AnalyticsService {
+ public:
+  // Shared, so a test that stops early leaves nothing dangling behind the service.
+  std::shared_ptr<std::vector<std::string>> values;
+  explicit RecordedAnalytics(std::shared_ptr<std::vector<std::string>> v) : values(std::move(v)) {}
+  bool initializeOnStartup() const override { return true; }
+  void CustomEvent(const std::string&, const std::map<std::string, std::string>& parameters) override {
+    for (auto& [name, value] : parameters) values->push_back(value);
+  }
+  void Flush() override {}
+};
+
 // The instruction text: fades in, stays, fades out.
 constexpr float kIntro = 0.5f + 5 + 0.5f;
 
@@ -148,6 +164,9 @@ TEST_F(WhackAMole, AStrikeThatLandsWhileTheItemSinksCountsNothing) {
 }
 
 TEST_F(WhackAMole, WhenTheClockRunsOutTheGameIsLostOnceAndLaterPointsCannotWin) {
+  auto texts = std::make_shared<std::vector<std::string>>();
+  SetAnalytics(std::make_unique<RecordedAnalytics>(texts));
+  const std::vector<std::string>& reported = *texts;
   OpenAndPlay();
   std::vector<std::string> seen{Clock()};
   for (int step = 0; step < 260 && !Shown("/Canvas/LosePopUp"); ++step) {
@@ -171,12 +190,15 @@ TEST_F(WhackAMole, WhenTheClockRunsOutTheGameIsLostOnceAndLaterPointsCannotWin) 
   Run(6);
   EXPECT_FALSE(Shown("/Canvas/WinPopUp"));
   EXPECT_FALSE(GameManager::miniGameComplete);
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(kScene) + " Failed"), 1);
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(kScene) + " Completed"), 0);
   GameManager::sceneToReturnTo = 3;
   Tap("/Canvas/LosePopUp/Panel/Leave");
   Run(3);
   EXPECT_EQ(SceneManager::activeSceneName(), "LoadingScene");
   EXPECT_EQ(LoadingScene::SceneNumber, 3);
   EXPECT_FALSE(GameManager::sceneRepeated) << "only a retry is a repeat";
+  SetAnalytics(nullptr);
 }
 
 TEST_F(WhackAMole, ALostGameRetriedFromTheLosePopUpIsMarkedRepeatedAndStartsAfresh) {
