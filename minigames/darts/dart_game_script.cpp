@@ -1,6 +1,7 @@
 #include "minigames/darts/dart_game_script.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ads_analytics/analytics_reporter.h"
 #include "platform/animator.h"
@@ -114,12 +115,10 @@ void DartGameScript::CheckLoaded(std::vector<SceneProblem>& problems) const {
   sameAs("arrowColR", arrowColR, arrowCol);
   sameAs("arrowListR", arrowListR, arrowList);
   sameAs("livesR", livesR, lives);
-  for (const char* name : {"hitButton", "resetButton", "closeButton"}) {
-    const Ref<GameObject>& o = std::string(name) == "hitButton" ? hitButton
-                               : std::string(name) == "resetButton" ? resetButton
-                                                                     : backButton;
-    if (!o || !o->GetComponent<Button>()) problems.push_back({name, "missing or without a button"});
-  }
+  const std::pair<const char*, const Ref<GameObject>*> buttons[] = {
+      {"hitButton", &hitButton}, {"resetButton", &resetButton}, {"closeButton", &backButton}};
+  for (auto [name, o] : buttons)
+    if (!*o || !(*o)->GetComponent<Button>()) problems.push_back({name, "missing or without a button"});
 }
 
 // ---- start and the frame logic
