@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "economy/coin_collection_system.h"
 #include "minigames/darts/dart_game_script.h"
 #include "platform/random.h"
 #include "play/game_manager.h"
 #include "shell/loading_scene.h"
-#include "tests/game/ball_game.h"
+#include "tests/game/game_from_a_room.h"
 
 using namespace sp;
 
@@ -23,7 +22,7 @@ constexpr float kRadius = 1.35f;
 const Vec3 kOnTheBoard = kBoardCentre + Vec3(0.3f, 0.4f, 0);
 const Vec3 kOffTheBoard = kBoardCentre + Vec3(1.45f, 0, 0);
 
-class Darts : public ball_game::BallGame {
+class Darts : public ball_game::GameFromARoom {
  protected:
   DartGameScript* Game() const { return Camera::main()->gameObject()->GetComponent<DartGameScript>(); }
 
@@ -181,25 +180,11 @@ TEST_F(Darts, ResetAfterALossBringsEveryDartIconAndLifeBackInOrder) {
   EXPECT_TRUE(Shown("/Canvas/WinPopUp")) << "the fresh game can be won";
 }
 
-struct RewardCase {
-  const char* name;
-  const char* button;
-  int coins;
-};
-
-class DartsWin : public Darts, public ::testing::WithParamInterface<RewardCase> {};
+class DartsWin : public Darts, public ::testing::WithParamInterface<ball_game::RewardCase> {};
 
 TEST_P(DartsWin, FiveDartsInTheBoardWinAndTheBedroomPaysTheReward) {
-  constexpr int kBedroom = 3;
-  ASSERT_TRUE(Open("4. Bedroom Scene"));
-  Run(2);
-  ASSERT_TRUE(CoinCollectionSystem::instance);
-  const int before = CoinCollectionSystem::instance->currentCoin;
-  GameManager::sceneToReturnTo = kBedroom;
   Random::Seed(11);
-  // As the room's menu opens it: by its catalogue number, through the loading screen.
-  ASSERT_TRUE(LoadingScene::LoadScene(8));
-  for (int f = 0; f < 600 && SceneManager::activeSceneName() != kScene; ++f) engine->Frame(kDt);
+  const int before = OpenFromTheBedroom(GetParam(), "Darts", 8);
   ASSERT_EQ(SceneManager::activeSceneName(), kScene);
   Run(1.2f);
   for (int dart = 0; dart < 5; ++dart) {
@@ -209,23 +194,11 @@ TEST_P(DartsWin, FiveDartsInTheBoardWinAndTheBedroomPaysTheReward) {
     Run(1.5f);
   }
   EXPECT_EQ(Game()->lives.size(), 3u);
-  EXPECT_TRUE(GameManager::miniGameComplete);
   EXPECT_FALSE(Shown("/Canvas/BackButton"));
-  ASSERT_TRUE(Shown("/Canvas/WinPopUp"));
-  Tap(std::string("/Canvas/WinPopUp/Panel/") + GetParam().button);
-  Run(3);
-  ASSERT_EQ(SceneManager::activeSceneName(), "LoadingScene");
-  EXPECT_EQ(LoadingScene::SceneNumber, kBedroom);
-  Run(5);
-  ASSERT_EQ(SceneManager::activeSceneName(), "4. Bedroom Scene");
-  Run(3);
-  ASSERT_TRUE(CoinCollectionSystem::instance);
-  EXPECT_EQ(CoinCollectionSystem::instance->currentCoin, before + GetParam().coins);
+  CollectInTheBedroom(GetParam(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rewards, DartsWin,
-                         ::testing::Values(RewardCase{"Collect", "Collect", 20}, RewardCase{"Double", "Double", 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rewards, DartsWin, ball_game::kRewardCases, ball_game::RewardCaseName);
 
 TEST_F(Darts, RetryFromTheWinPopUpOpensTheGameAgain) {
   OpenGame();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "economy/coin_collection_system.h"
 #include "minigames/whack_a_mole/hammer_hit.h"
 #include "minigames/whack_a_mole/hammer_hitting_detected.h"
 #include "minigames/whack_a_mole/hole_data.h"
@@ -20,7 +19,7 @@
 #include "platform/random.h"
 #include "play/game_manager.h"
 #include "shell/loading_scene.h"
-#include "tests/game/ball_game.h"
+#include "tests/game/game_from_a_room.h"
 
 using namespace sp;
 
@@ -43,7 +42,7 @@ class RecordedAnalytics : public AnalyticsService {
 // The instruction text: fades in, stays, fades out.
 constexpr float kIntro = 0.5f + 5 + 0.5f;
 
-class WhackAMole : public ball_game::BallGame {
+class WhackAMole : public ball_game::GameFromARoom {
  protected:
   WackMole* Game() const { return WackMole::instance.get(); }
 
@@ -216,26 +215,12 @@ TEST_F(WhackAMole, ALostGameRetriedFromTheLosePopUpIsMarkedRepeatedAndStartsAfre
   EXPECT_TRUE(GameManager::sceneRepeated) << "the fresh game can tell it is a retry";
 }
 
-// How a won game leaves: the button the child takes and the coins the room then pays.
-struct RewardCase {
-  const char* name;
-  const char* button;
-  int coins;
-};
-
-class WhackAMoleWin : public WhackAMole, public ::testing::WithParamInterface<RewardCase> {};
+class WhackAMoleWin : public WhackAMole, public ::testing::WithParamInterface<ball_game::RewardCase> {};
 
 TEST_P(WhackAMoleWin, FifteenMolesWinAndTheBedroomPaysTheReward) {
-  constexpr int kBedroom = 3;
-  ASSERT_TRUE(Open("4. Bedroom Scene"));
-  Run(2);
-  ASSERT_TRUE(CoinCollectionSystem::instance);
-  const int before = CoinCollectionSystem::instance->currentCoin;
-  GameManager::sceneToReturnTo = kBedroom;
-  // As the room's menu opens it: by its catalogue number, through the loading screen.
-  ASSERT_TRUE(LoadingScene::LoadScene(15));
-  for (int f = 0; f < 600 && SceneManager::activeSceneName() != kScene; ++f) engine->Frame(kDt);
+  const int before = OpenFromTheBedroom(GetParam(), "WhackAMole", 15);
   ASSERT_EQ(SceneManager::activeSceneName(), kScene);
+  Random::Seed(7);
   for (int f = 0; f < 600 && !(Game() && Game()->gamePlay()); ++f) engine->Frame(kDt);
   ASSERT_TRUE(Game()->gamePlay());
   while (Game()->score() < 15) {
@@ -244,26 +229,16 @@ TEST_P(WhackAMoleWin, FifteenMolesWinAndTheBedroomPaysTheReward) {
     Bonk(mole);
   }
   EXPECT_FALSE(Shown("/Canvas/BackButton"));
-  EXPECT_FALSE(GameManager::miniGameComplete) << "the flags wait for the winning strike to be seen";
+  EXPECT_FALSE(GameManager::miniGameComplete || GameManager::miniGameCompleteFromDropDownMenu)
+      << "the flags wait for the winning strike to be seen";
   Run(1.2f);
-  EXPECT_TRUE(GameManager::miniGameComplete);
+  EXPECT_FALSE(GameManager::cameFromDropDownMenu);
   Run(4.5f);
   EXPECT_NE(Label("/Canvas/Cheer"), "");
-  ASSERT_TRUE(Shown("/Canvas/WinPopUp"));
-  Tap(std::string("/Canvas/WinPopUp/Panel/") + GetParam().button);
-  Run(3);
-  ASSERT_EQ(SceneManager::activeSceneName(), "LoadingScene");
-  Run(5);
-  ASSERT_EQ(SceneManager::activeSceneName(), "4. Bedroom Scene");
-  Run(3);
-  ASSERT_TRUE(CoinCollectionSystem::instance);
-  EXPECT_EQ(CoinCollectionSystem::instance->currentCoin, before + GetParam().coins);
-  EXPECT_FALSE(GameManager::miniGameComplete) << "paid once";
+  CollectInTheBedroom(GetParam(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rewards, WhackAMoleWin,
-                         ::testing::Values(RewardCase{"Collect", "Collect", 20}, RewardCase{"Double", "Double", 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rewards, WhackAMoleWin, ball_game::kRewardCases, ball_game::RewardCaseName);
 
 TEST_F(WhackAMole, TheBackButtonPutsTheHammerAwayAndRaisesNothingMore) {
   GameManager::sceneToReturnTo = 3;
