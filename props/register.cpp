@@ -1,6 +1,7 @@
 #include "props/register.h"
 
 #include "props/calendar_clock.h"
+#include "props/animation_hooks.h"
 #include "props/cleaning.h"
 #include "props/doors.h"
 #include "props/lockers.h"
@@ -14,4 +15,5 @@ void RegisterPropsComponents() {
   RegisterMediaComponents();
   RegisterRunningFixtureComponents();
   RegisterCleaningComponents();
+  RegisterAnimationHookComponents();
 }
