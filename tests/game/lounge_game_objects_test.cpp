@@ -17,6 +17,7 @@ struct ObjectCase {
   const char* name;
   const char* path;
   int scene;
+  float cameraX;  // where the child has panned to see it
 };
 
 class LoungeGameObject : public ball_game::BallGame, public ::testing::WithParamInterface<ObjectCase> {};
@@ -26,9 +27,10 @@ TEST_P(LoungeGameObject, ATapOpensItsGame) {
   ASSERT_TRUE(Open("5. Playing Lounge Scene"));
   GameObject* object = Find(GetParam().path);
   ASSERT_TRUE(object);
-  // The child has panned to the right wall, where both hang and stand.
+  // The video button drifts about the top of the screen and takes the taps it lies under.
+  if (GameObject* video = Find("/RewardedVideo")) video->SetActive(false);
   GameObject* cam = Camera::main()->gameObject();
-  cam->SetPosition({14.4f, cam->position().y, cam->position().z});
+  cam->SetPosition({GetParam().cameraX, cam->position().y, cam->position().z});
   engine->Frame(kDt);
   InputFeed::PointerDown(Screen(object->position().xy()));
   engine->Frame(kDt);
@@ -43,8 +45,8 @@ TEST_P(LoungeGameObject, ATapOpensItsGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, LoungeGameObject,
-                         ::testing::Values(ObjectCase{"DartBoard", "/LoungeDartBoard", 8},
-                                           ObjectCase{"MoleToy", "/LoungeMoleToy", 15}),
+                         ::testing::Values(ObjectCase{"DartBoard", "/LoungeDartBoard", 8, 8.6f},
+                                           ObjectCase{"MoleToy", "/LoungeMoleToy", 15, 14.4f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
