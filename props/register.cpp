@@ -1,7 +1,7 @@
 #include "props/register.h"
 
-#include "props/calendar_clock.h"
 #include "props/animation_hooks.h"
+#include "props/calendar_clock.h"
 #include "props/cleaning.h"
 #include "props/doors.h"
 #include "props/lockers.h"
