@@ -3,6 +3,11 @@
 #include "characters/character_bar_controller.h"
 #include "characters/character_button_notification_script.h"
 #include "characters/character_manager.h"
+#include "characters/eating_handler.h"
+#include "characters/fill_glass_script.h"
+#include "characters/fridge_handler.h"
+#include "characters/fridge_item_data.h"
+#include "characters/fridge_refill_script.h"
 #include "platform/fields.h"
 #include "play/hooks.h"
 
@@ -24,5 +29,10 @@ void RegisterCharacterComponents() {
   RegisterComponent<CharacterManager>("CharacterManager");
   RegisterComponent<CharacterBarController>("CharacterBarController");
   RegisterComponent<CharacterButtonNotificationScript>("CharacterButtonNotificationScript");
+  RegisterComponent<EatingHandler>("EatingHandler");
+  RegisterComponent<FridgeItemData>("FridgeItemData");
+  RegisterComponent<FridgeHandler>("FridgeHandler");
+  RegisterComponent<FridgeRefillScript>("FridgeRefillScript");
+  RegisterComponent<FillGlassScript>("FillGlassScript");
   InstallCharacterHooks();
 }

@@ -24,4 +24,7 @@ inline constexpr const char* kDropDownButton = "DropDownButton";
 // The car park: the free bay's trigger, and what the car must not knock.
 inline constexpr const char* kParkingSpot = "parkingSpot";
 inline constexpr const char* kObstacle = "obstacle";
+inline constexpr const char* kLiquid = "liquid";              // a glass that can be filled and drunk
+inline constexpr const char* kCan = "can";                    // drunk, not eaten
+inline constexpr const char* kFridgeObject = "fridgeObject";  // a fridge shelf holding its stock
 }  // namespace Tags
