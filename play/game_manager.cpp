@@ -38,6 +38,7 @@ void GameManager::ResetDefaults() {
   mapSelected = 0;
   miniGameComplete = miniGameCompleteFromDropDownMenu = cameFromDropDownMenu = false;
   microwaveDoorClosed = doubleAmount = false;
+  minigameOfNewButtonPressed = false;
   sceneCounter = maxSceneCounter = 0;
   minigameName.clear();
   cameraPreviousPosition = {0, 0, -10};

@@ -48,6 +48,7 @@ class GameManager : public sp::Component {
   static inline bool cameFromDropDownMenu = false;
   static inline bool microwaveDoorClosed = false;
   static inline bool doubleAmount = false;
+  static inline bool minigameOfNewButtonPressed = false;  // the dish game was opened with every dish bought
   static inline int sceneCounter = 0;
   static inline int maxSceneCounter = 0;
   // An in-room minigame pop-up: which one is open, where the room camera stood and the aspect

@@ -5,6 +5,9 @@
 #include "play/hooks.h"
 #include "shell/enable_disable_items.h"
 #include "shell/save_on_leaving.h"
+#include "shell/go_to_next_scene.h"
+#include "shell/loading_scene.h"
+#include "play/state_saver_and_loader.h"
 #if SP_HAS_CHARACTERS
 #include "characters/character_bar_controller.h"
 #endif
@@ -23,6 +26,14 @@ void RegisterShellComponents() {
   };
   EconomyHooks::enableInteractiveItems = [] {
     if (EnableDisableItems::instance) EnableDisableItems::instance->EnableInteractiveItems();
+  };
+  EconomyHooks::canOpenScene = [](int n, const std::string& who) { return LoadingScene::CanOpen(n, who); };
+  EconomyHooks::leaveForScene = [](int n, const std::string& who) {
+    if (SceneAlreadyLeaving(who) || !LoadingScene::CanOpen(n, who)) return false;
+    // Going to cook keeps the room as the child left it, as the back key does.
+    if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get()) saver->SaveTheState();
+    ShowAdsOnSceneChange();
+    return StartStandardSceneExit(n, who);
   };
   EconomyHooks::interactionLocked = [] { return EnableDisableItems::instance && EnableDisableItems::instance->locked(); };
   PlayHooks::dragFlagBeforeLock = [](const Interactable* x) -> std::optional<bool> {
