@@ -1,3 +1,6 @@
 #pragma once
-// Makes every room prop family known to scene files.
-void RegisterPropsComponents();
+// Makes the room props known to scene files. Each family registers itself in its own function,
+// called from RegisterRoomPropComponents().
+void RegisterRoomPropComponents();
+
+void RegisterAppliances();
