@@ -8,6 +8,7 @@
 #include "characters/fridge_item_data.h"
 #include "platform/fields.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "play/game_manager.h"
 #include "play/interactable.h"
@@ -16,6 +17,13 @@
 #include "play/sound_manager.h"
 
 using namespace sp;
+
+namespace {
+// A shrinking bite is neither picked up nor a shape the physics has to keep.
+void SetColliders(GameObject* o, bool on) {
+  for (Collider2D* c : o->GetComponents<Collider2D>()) c->SetEnabled(on);
+}
+}  // namespace
 
 void EatingHandler::OnEnable() {
   area_ = gameObject()->GetComponent<PlacingObjectData>();
@@ -54,12 +62,14 @@ void EatingHandler::Drink(GameObject* glass) {
   g->isGlassFull = false;
   meals_.emplace_back(glass);
   if (auto* it = glass->GetComponent<Interactable>()) it->isAllowToDrag = false;  // no snatching mid-gulp
+  SetColliders(glass, false);
   SoundManager::Effect(drinkingSound);
   Ref<EatingHandler> self(this);
   Ref<GameObject> cup(glass);
   Tweens::Scale(glass, 0.0f, GameManager::gameSpeed).OnComplete([self, cup] {
     if (!self || !cup) return;
     self->Done(cup.get());
+    SetColliders(cup.get(), true);
     if (auto* it = cup->GetComponent<Interactable>()) it->ResetMe();
     if (auto* g = cup->GetComponent<FillGlassScript>()) g->Emptied();
     if (auto* item = cup->GetComponent<FridgeItemData>())
@@ -73,6 +83,7 @@ void EatingHandler::Eat(GameObject* food) {
   const bool can = food->tag == Tags::kCan;
   meals_.emplace_back(food);
   if (auto* it = food->GetComponent<Interactable>()) it->isAllowToDrag = false;
+  SetColliders(food, false);
   SoundManager::Effect(can ? drinkingSound : eatingSound);
   Ref<EatingHandler> self(this);
   Ref<GameObject> bite(food);
@@ -80,6 +91,7 @@ void EatingHandler::Eat(GameObject* food) {
     if (!self || !bite) return;
     self->Done(bite.get());
     GameObject* o = bite.get();
+    SetColliders(o, true);
     if (auto* it = o->GetComponent<Interactable>()) it->ResetMe();
     if (auto* item = o->GetComponent<FridgeItemData>())
       if (auto* fridge = item->fridgeObject ? item->fridgeObject->GetComponent<FridgeHandler>() : nullptr)
@@ -96,6 +108,7 @@ void EatingHandler::Eat(GameObject* food) {
     self->Fed();
   });
 }
+
 
 void EatingHandler::Fed() {
   CharacterManager* cm = character ? character->GetComponent<CharacterManager>() : nullptr;
