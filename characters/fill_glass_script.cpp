@@ -36,7 +36,11 @@ float FillGlassScript::level() const {
 }
 
 void FillGlassScript::SetLevel(float h) {
-  if (SpriteRenderer* sr = LiquidSprite(liquid)) sr->size = {sr->size.x, h};
+  SpriteRenderer* sr = LiquidSprite(liquid);
+  if (!sr) return;
+  sr->size = {sr->size.x, h};
+  const Vec3 at = liquid->localPosition();
+  liquid->SetLocalPosition({at.x, bottom_ + h * 0.5f, at.z});
 }
 
 void FillGlassScript::Start() {
@@ -45,6 +49,7 @@ void FillGlassScript::Start() {
     Warn(this, "child 0 is not a liquid sprite; the glass cannot be filled");
     return;
   }
+  bottom_ = liquid->localPosition().y - LiquidSprite(liquid)->size.y * 0.5f;
   const int restore = PlayerPrefs::GetInt(SceneName(gameObject()), 0);
   if (restore == 1) {
     isGlassFull = PlayerPrefs::GetInt(name(), 0) == 1;

@@ -45,4 +45,7 @@ class FillGlassScript : public sp::Component {
   void StartFlow();
   std::string LiquidName() const;
   bool filling_ = false;
+  // The liquid rises from the glass's bottom: the sprite is drawn about its centre, so the centre
+  // moves up by half of what the level gains.
+  float bottom_ = 0;
 };
