@@ -54,8 +54,8 @@ const std::vector<Room>& Rooms() {
        738, 652, "/Room/LoungeArmchair/Seat/Seat", 1560, 665},
       {"6. Washroom Scene", "/School/SelectionWashroom", 15.2, "WashDuckCaptain", "/Room/WashBath/Water/Float1", 990,
        593, "/Room/WashBath/Water/Float3", 1350, 593},
-      {"7. Mess Canteen Scene", "/School/SelectionCanteen", 22.8, "CanteenPlatePizza", "/Room/Table1/TableTop/Spot1",
-       470, 573, "/Room/Table1/TableTop/Spot3", 830, 573},
+      {"7. Mess Canteen Scene", "/School/SelectionCanteen", 22.8, "CanteenSoupBowl", "/Room/Table1/TableTop/Spot2",
+       650, 573, "/Room/Table1/TableTop/Spot3", 830, 573},
       {"8. Entrance Scene", "/School/SelectionEntrance", 0.0, "EntranceSatchel", "/Room/Bench2/Seat/Spot3", 1400, 722,
        "/Room/Bench2/Seat/Spot1", 1060, 722},
   };
