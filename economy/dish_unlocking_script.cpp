@@ -7,6 +7,7 @@
 #include "economy/economy_hooks.h"
 #include "economy/flight_target.h"
 #include "economy/item_unlock_script.h"
+#include "economy/minigame_reward.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
@@ -95,34 +96,23 @@ void DishUnlockingScript::Awake() {
     if (Button* b = ButtonOf(lockButton[i].get()))
       b->onClick.Add(this, [this, i] { DisplayUnlockPopUp(static_cast<int>(i)); });
 
-  // Claimed before any Start, so the room's general minigame reward does not pay the same game a
+  // Taken before any Start, so the room's general minigame reward does not pay the same game a
   // second time. Only a return from this room's own cook or all-dishes button is a dish reward: a
-  // game finished from the drop-down menu is paid by the room's coin script as usual.
+  // game finished from the drop-down menu is paid by the room's coin script as usual. The coins
+  // are claimed at Start, once the wallet is awake.
   const bool ours = !GameManager::dishName.empty() || GameManager::minigameOfNewButtonPressed;
   if (GameManager::miniGameComplete && ours && GameManager::currentSceneToReturnTo == SceneName()) {
     GameManager::miniGameComplete = false;
+    won_ = true;
     rewardIndex_ = GameManager::minigameOfNewButtonPressed ? -1 : GameManager::buttonIndex;
-    reward_ = GameManager::doubleAmount ? 2 * coinsToAward : coinsToAward;
-    GameManager::doubleAmount = false;
-    ClaimReward();
+    // The dish is remembered at once: leaving the room during the pause before the payout must
+    // not lose it.
+    if (Valid(rewardIndex_)) PlayerPrefs::SetInt(LockName(rewardIndex_), 1);
   }
   // A cook that came back without finishing leaves the dish locked; either way the hand-over is done.
-  if (GameManager::currentSceneToReturnTo == SceneName() && !GameManager::miniGameComplete) {
+  if (GameManager::currentSceneToReturnTo == SceneName()) {
     GameManager::dishName.clear();
     GameManager::minigameOfNewButtonPressed = false;
-  }
-}
-
-void DishUnlockingScript::ClaimReward() {
-  // The dish is remembered at once: leaving the room during the pause before the payout must not
-  // lose it, nor the coins (the wallet keeps a credited reward).
-  if (Valid(rewardIndex_)) PlayerPrefs::SetInt(LockName(rewardIndex_), 1);
-  if (CoinCollectionSystem* wallet = CoinCollectionSystem::instance.get()) {
-    if (!wallet->CreditReward(reward_)) reward_ = 0;
-  } else {
-    Warn(this, "no CoinCollectionSystem in this scene; the dish reward of " + std::to_string(reward_) +
-         " coins cannot be paid");
-    reward_ = 0;
   }
 }
 
@@ -137,7 +127,13 @@ void DishUnlockingScript::Start() {
       LockDish(i);
     }
   }
-  if (rewardIndex_ < 0 && reward_ == 0) return;
+  if (!won_) return;
+  reward_ = MinigameReward::Claim(this, won_, coinsToAward);
+  if (reward_ < 0) {
+    GameManager::miniGameComplete = true;  // no wallet here: the next room that has one pays it
+    won_ = false;
+    reward_ = 0;
+  }
   // Back from the kitchen: the room opens at its left end, where the canteen's dishes wait.
   Camera* cam = Camera::main();
   if (cam && bgTransform) {
@@ -154,7 +150,8 @@ void DishUnlockingScript::Start() {
 }
 
 void DishUnlockingScript::PayReward() {
-  EconomyHooks::DisableInteractiveItems();
+  // The flight locks the room first, so the dish opening under it stays open when it unlocks.
+  if (reward_ > 0) MinigameReward::Show(reward_);
   const int i = rewardIndex_;
   if (Valid(i)) {
     OpenLock(i);
@@ -162,10 +159,6 @@ void DishUnlockingScript::PayReward() {
     Invoke("DisableButtonFromMinigame", kDisableButtonFromMinigameDelay);
     OpenDish(i);
   }
-  if (CoinCollectionSystem* wallet = CoinCollectionSystem::instance.get(); wallet && reward_ > 0)
-    wallet->ShowCreditedReward(reward_);  // its end switches the room back on
-  else
-    EconomyHooks::EnableInteractiveItems();
   const std::string scene = SceneName();
   if (Valid(i))
     AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::ItemUnlocked,

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/minigame_reward.h"
 #include "platform/assets.h"
 #include "platform/handle.h"
 #include "platform/object.h"
@@ -33,7 +34,7 @@ class DishUnlockingScript : public sp::Component {
   SP_COMPONENT(DishUnlockingScript)
 
   static constexpr const char* kAllUnlockedKey = "All Unlocked";
-  static constexpr float kRewardDelay = 1.2f;
+  static constexpr float kRewardDelay = MinigameReward::kDelay;
   static constexpr float kDisableButtonDelay = 0.25f;
   static constexpr float kDisableButtonFromMinigameDelay = 0.5f;
   static constexpr float kCheckDelay = 1.25f;
@@ -95,7 +96,6 @@ class DishUnlockingScript : public sp::Component {
   void OpenDish(int i);
   void LockDish(int i);
   void OpenLock(int i);
-  void ClaimReward();
   void PayReward();
   void SetPopUpButtons(bool on);
   void PlayAt(sp::ParticleSystem* ps, const sp::GameObject* at);
@@ -106,4 +106,5 @@ class DishUnlockingScript : public sp::Component {
   State state_ = State::Idle;
   int rewardIndex_ = -1;
   int reward_ = 0;
+  bool won_ = false;  // came back from this room's cook or all-dishes button having finished
 };

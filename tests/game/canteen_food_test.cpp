@@ -103,3 +103,20 @@ TEST_F(CanteenFood, APupilEatsTheChillerEmptyAndTheLastCoinsRefillIt) {
   Press(Find("/NotEnoughCoinPopUp/Panel/OkButton"));
   EXPECT_FALSE(Find("/NotEnoughCoinPopUp")->activeSelf());
 }
+
+TEST_F(CanteenFood, ThePizzaCookedFromItsLockComesBackOpenWithTheRewardPaidOnce) {
+  // What the kitchen leaves behind after the child cooked the pizza from its lock and won.
+  GameManager::buttonIndex = 1;
+  GameManager::dishName = "CanteenPlatePizza";
+  GameManager::currentSceneToReturnTo = "7. Mess Canteen Scene";
+  GameManager::sceneToReturnTo = 6;
+  GameManager::miniGameComplete = true;
+  ASSERT_TRUE(shipped::OpenRoom(engine, "7. Mess Canteen Scene"));
+  engine.RunSeconds(4);
+  EXPECT_EQ(CoinCollectionSystem::instance->currentCoin, 25 + 40) << "the dish reward, and not the room's as well";
+  EXPECT_EQ(PlayerPrefs::GetInt("CanteenPlatePizzaLock"), 1);
+  EXPECT_FALSE(Find("/Room/CanteenPlatePizzaLock")->activeSelf());
+  EXPECT_TRUE(Find("/Room/Table1/TableTop/Spot1/CanteenPlatePizza")->GetComponent<Interactable>()->isAllowToDrag);
+  EXPECT_TRUE(Find("/Room/CanteenPlateBurgerLock")->activeSelf()) << "only the cooked dish opens";
+  EXPECT_FALSE(GameManager::miniGameComplete);
+}
