@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "play/game_manager.h"
+#include "play/hooks.h"
 #include "play/interactable.h"
 #include "play/names.h"
 #include "play/placing_object_data.h"
@@ -32,18 +33,26 @@ void EatingHandler::OnEnable() {
     return;
   }
   area_->OnObjectPlaced.Add(this, [this](GameObject* point) { OnObjectPlaced(point); });
+  PlayHooks::roomSaving.Add(this, [this] { FinishMeals(); });
 }
 
 void EatingHandler::OnDisable() {
+  PlayHooks::roomSaving.Remove(this);
   if (area_) area_->OnObjectPlaced.Remove(this);
 }
 
+void EatingHandler::FinishMeals() {
+  // Completing a shrink ends its meal, which takes it off the list; work on a copy.
+  std::vector<Meal> now = meals_;
+  for (Meal& m : now) m.shrink.Kill(true);
+}
+
 bool EatingHandler::Busy(const GameObject* o) const {
-  return std::any_of(meals_.begin(), meals_.end(), [o](const Ref<GameObject>& m) { return m.get() == o; });
+  return std::any_of(meals_.begin(), meals_.end(), [o](const Meal& m) { return m.food.get() == o; });
 }
 
 void EatingHandler::Done(const GameObject* o) {
-  std::erase_if(meals_, [o](const Ref<GameObject>& m) { return !m || m.get() == o; });
+  std::erase_if(meals_, [o](const Meal& m) { return !m.food || m.food.get() == o; });
 }
 
 void EatingHandler::OnObjectPlaced(GameObject* parentX) {
@@ -60,13 +69,13 @@ void EatingHandler::Drink(GameObject* glass) {
   if (!g || !g->hasLiquid) return;
   g->hasLiquid = false;
   g->isGlassFull = false;
-  meals_.emplace_back(glass);
   if (auto* it = glass->GetComponent<Interactable>()) it->isAllowToDrag = false;  // no snatching mid-gulp
   SetColliders(glass, false);
   SoundManager::Effect(drinkingSound);
   Ref<EatingHandler> self(this);
   Ref<GameObject> cup(glass);
-  Tweens::Scale(glass, 0.0f, GameManager::gameSpeed).OnComplete([self, cup] {
+  meals_.push_back({cup, {}});
+  meals_.back().shrink = Tweens::Scale(glass, 0.0f, GameManager::gameSpeed).OnComplete([self, cup] {
     if (!self || !cup) return;
     self->Done(cup.get());
     SetColliders(cup.get(), true);
@@ -81,13 +90,13 @@ void EatingHandler::Drink(GameObject* glass) {
 
 void EatingHandler::Eat(GameObject* food) {
   const bool can = food->tag == Tags::kCan;
-  meals_.emplace_back(food);
   if (auto* it = food->GetComponent<Interactable>()) it->isAllowToDrag = false;
   SetColliders(food, false);
   SoundManager::Effect(can ? drinkingSound : eatingSound);
   Ref<EatingHandler> self(this);
   Ref<GameObject> bite(food);
-  Tweens::Scale(food, 0.0f, GameManager::gameSpeed).OnComplete([self, bite, can] {
+  meals_.push_back({bite, {}});
+  meals_.back().shrink = Tweens::Scale(food, 0.0f, GameManager::gameSpeed).OnComplete([self, bite, can] {
     if (!self || !bite) return;
     self->Done(bite.get());
     GameObject* o = bite.get();

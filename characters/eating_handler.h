@@ -40,6 +40,13 @@ class EatingHandler : public sp::Component {
   bool Busy(const sp::GameObject* o) const;
   void Done(const sp::GameObject* o);
 
+  // A room saved mid-bite keeps the meal as eaten, never a half-shrunk bite at the mouth.
+  void FinishMeals();
+
+  struct Meal {
+    sp::Ref<sp::GameObject> food;
+    sp::Tween shrink;
+  };
   sp::Ref<PlacingObjectData> area_;
-  std::vector<sp::Ref<sp::GameObject>> meals_;  // what is shrinking at this mouth right now
+  std::vector<Meal> meals_;  // what is shrinking at this mouth right now
 };

@@ -7,6 +7,7 @@
 #include "platform/render.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "play/hooks.h"
 #include "play/interactable.h"
 
 using namespace sp;
@@ -121,7 +122,15 @@ void FillGlassScript::Emptied() {
   PlayerPrefs::SetFloat(LiquidName(), 0);
 }
 
+void FillGlassScript::OnEnable() {
+  // A room saved mid-pour keeps what has run in so far; the pour goes on.
+  PlayHooks::roomSaving.Add(this, [this] {
+    if (filling_ && level() > 0) PlayerPrefs::SetFloat(LiquidName(), level());
+  });
+}
+
 void FillGlassScript::OnDisable() {
+  PlayHooks::roomSaving.Remove(this);
   // Leaving the room mid-pour keeps what has run in so far.
   if (filling_) DonotFillGlassWithLiquid();
 }

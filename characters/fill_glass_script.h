@@ -35,6 +35,7 @@ class FillGlassScript : public sp::Component {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
   void OnDisable() override;
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;

@@ -481,11 +481,19 @@ void WaterPouringScript::FillGlass(GameObject* parentX) {
   auto* glass = parentX->GetChild(0)->GetComponent<FillGlassScript>();
   if (!glass) return;
   auto* lever = waterType ? waterType->GetComponent<DispenserLeverScript>() : nullptr;
-  if (!lever || !lever->isOpen) glass->DonotFillGlassWithLiquid();
-  else if (!glass->isGlassFull) glass->FillGlassWithLiquid();
+  if (!lever || !lever->isOpen) {
+    glass->DonotFillGlassWithLiquid();
+    return;
+  }
+  if (glass->isGlassFull) return;
+  if (glass->level() <= 0 && glass->liquid) SetPicture(glass->liquid.get(), waterSprite);
+  glass->FillGlassWithLiquid();
 }
 
-void WaterPouringScript::Describe(Fields& f) { f.Field("waterType", waterType); }
+void WaterPouringScript::Describe(Fields& f) {
+  f.Field("waterType", waterType);
+  f.Field("waterSprite", waterSprite);
+}
 
 void JuiceDispenserScript::Awake() {
   RegisterOperation("StopJuice", [this] {

@@ -267,6 +267,9 @@ class WaterPouringScript : public sp::Component {
   SP_COMPONENT(WaterPouringScript)
 
   sp::Ref<sp::GameObject> waterType;  // the lever
+  // Optional: the picture an empty glass's liquid takes when water runs into it, so a glass that
+  // held cherry juice before does not fill with red water.
+  const sp::Sprite* waterSprite = nullptr;
 
   void FillGlass(sp::GameObject* parentX);
 

@@ -155,6 +155,22 @@ TEST_F(FoodTest, ASecondFoodAtABusyMouthIsNotEatenWithTheFirst) {
   EXPECT_NEAR(cm->mood(), 1.0f, 1e-5);
 }
 
+TEST_F(FoodTest, ARoomSavedMidBiteKeepsTheMealAsEaten) {
+  MakeMia(0.5f);
+  GameObject* food = Food("Muffin", {2, -4, 0});
+  Open();
+  Drag(food->position(), MouthAt());
+  Seconds(0.35f);
+  ASSERT_TRUE(eater->isEating());
+  PlayHooks::roomSaving.Invoke();  // the back key, a stop signal: the room is written now
+  EXPECT_FALSE(eater->isEating());
+  EXPECT_FALSE(food->activeSelf());
+  EXPECT_FLOAT_EQ(food->localScale().x, 1.0f) << "not saved half-shrunk";
+  EXPECT_EQ(food->position(), EatingHandler::kEatenFoodPlace);
+  Seconds(0.6f);
+  EXPECT_NEAR(cm->mood(), 0.9f, 1e-5);
+}
+
 // A glass at (1, -4): liquid child of width 0.4 with `level`, tagged "liquid".
 static GameObject* MakeGlass(FoodTest* t, Scene& s, const std::string& name, const std::string& liquidName,
                              float level, Vec3 at = {1, -4, 0}) {

@@ -232,8 +232,12 @@ TEST_F(ApplianceTest, AGlassUnderAClosedSpoutStaysDryAndOneUnderRunningWaterFill
   GameObject* lever = Tappable("Lever", {0, 1.5f, 0}, {0.4f, 0.4f});
   lever->AddComponent<AudioSource>();
   lever->AddComponent<DispenserLeverScript>()->glassChild = spout->gameObject();
-  spout->gameObject()->AddComponent<WaterPouringScript>()->waterType = lever;
+  auto* pouring = spout->gameObject()->AddComponent<WaterPouringScript>();
+  pouring->waterType = lever;
+  const Sprite* water = Assets::MakeSprite("liquid_water", 20, 20);
+  pouring->waterSprite = water;
   GameObject* glass = Glass("CanteenGlass", "water", {4, -2, 0});
+  glass->GetChild(0)->GetComponent<SpriteRenderer>()->sprite = Assets::MakeSprite("liquid_red", 20, 20);  // juice before
   Accepts(glass, spout);
   auto* g = glass->GetComponent<FillGlassScript>();
   auto* lv = lever->GetComponent<DispenserLeverScript>();
@@ -252,6 +256,7 @@ TEST_F(ApplianceTest, AGlassUnderAClosedSpoutStaysDryAndOneUnderRunningWaterFill
   EXPECT_TRUE(On(lever));
   EXPECT_TRUE(g->hasLiquid);
   EXPECT_TRUE(g->isGlassFull) << "a second of water fills a glass";
+  EXPECT_EQ(glass->GetChild(0)->GetComponent<SpriteRenderer>()->sprite, water) << "water, not red water";
   EXPECT_FLOAT_EQ(g->level(), 0.6f);
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("water"), 0.6f);
 
