@@ -16,9 +16,6 @@
 #if SP_HAS_CHARACTERS
 #include "characters/register.h"
 #endif
-#if SP_HAS_PROPS
-#include "props/register.h"
-#endif
 #if SP_HAS_MINIGAMES
 #include "minigames/register.h"
 #endif
@@ -46,9 +43,6 @@ void RegisterGameComponents() {
 #endif
 #if SP_HAS_CHARACTERS
   RegisterCharacterComponents();
-#endif
-#if SP_HAS_PROPS
-  RegisterRoomPropComponents();
 #endif
 #if SP_HAS_MINIGAMES
   RegisterMinigameComponents();

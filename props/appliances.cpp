@@ -9,6 +9,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "props/prop_keys.h"
 #include "play/game_manager.h"
 #include "play/interactable.h"
 #include "play/item_mover.h"
@@ -70,11 +71,6 @@ bool StoredOpen(const Component* c) { return PlayerPrefs::GetInt(c->name(), 0) =
 
 }  // namespace
 
-int RoomRestoreFlag(const GameObject* o) {
-  const std::string& active = SceneManager::activeSceneName();
-  const std::string scene = !active.empty() || !o->scene() ? active : o->scene()->name;
-  return PlayerPrefs::GetInt(scene, 0);
-}
 
 // ---------------------------------------------------------------- washing machine
 
@@ -85,7 +81,7 @@ void WashingMachineScript::Awake() {
 
 void WashingMachineScript::Start() {
   // A room met fresh starts with nothing poured; the door and the drawer reset themselves.
-  if (RoomRestoreFlag(gameObject()) != 1 && detergentObject) PlayerPrefs::SetInt(detergentObject->name, 0);
+  if (RoomRestoreFlag(this) != 1 && detergentObject) PlayerPrefs::SetInt(detergentObject->name, 0);
   // Once door and drawer have taken their starting state, whatever order the parts start in.
   Invoke("CheckMachine", 0);
 }
@@ -134,7 +130,7 @@ void WashingMachineDoorScript::Awake() {
 }
 
 void WashingMachineDoorScript::Start() {
-  if (RoomRestoreFlag(gameObject()) == 1 && StoredOpen(this)) {
+  if (RoomRestoreFlag(this) == 1 && StoredOpen(this)) {
     ShowOpen();
     MakeItemsInteractable();
     return;
@@ -187,7 +183,7 @@ void WashingMachineDoorScript::Describe(Fields& f) {
 void WashingMachineDoorScript::DumpState(Fields& f) { f.Field("isDoorOpen", isDoorOpen); }
 
 void DetergentDrawerScript::Start() {
-  const bool open = RoomRestoreFlag(gameObject()) == 1 && StoredOpen(this);
+  const bool open = RoomRestoreFlag(this) == 1 && StoredOpen(this);
   Show(open);
   if (!open) StoreState(this, false);
 }
@@ -346,7 +342,7 @@ void MachineSwitchScript::DumpState(Fields& f) { f.Field("washing", washing_); }
 // ---------------------------------------------------------------- microwave
 
 void MicrowaveDoorScript::Start() {
-  const bool open = RoomRestoreFlag(gameObject()) == 1 && StoredOpen(this);
+  const bool open = RoomRestoreFlag(this) == 1 && StoredOpen(this);
   Show(open);
   if (!open) StoreState(this, false);
 }
@@ -546,7 +542,7 @@ bool JarLidHandler::isOpen() const {
 }
 
 void JarLidHandler::Start() {
-  if (RoomRestoreFlag(gameObject()) != 1) {
+  if (RoomRestoreFlag(this) != 1) {
     Apply(false);
     PlayerPrefs::SetInt(name(), 0);
   }
@@ -618,9 +614,7 @@ void LidHandler::Describe(Fields& f) { f.Field("placingObjectInBox", placingObje
 
 // ---------------------------------------------------------------- registration
 
-#include "props/register.h"
-
-void RegisterAppliances() {
+void RegisterApplianceComponents() {
   RegisterComponent<WashingMachineScript>("WashingMachineScript");
   RegisterComponent<WashingMachineDoorScript>("WashingMachineDoorScript");
   RegisterComponent<DetergentDrawerScript>("DetergentDrawerScript");

@@ -24,9 +24,9 @@
 
 class PlacingObjectData;
 
-// The int under the room's scene name: 1 once the room has been saved and its props' keys belong
-// to it.
-int RoomRestoreFlag(const sp::GameObject* o);
+// Makes the machines known to scene files.
+void RegisterApplianceComponents();
+
 
 // ---------------------------------------------------------------- washing machine
 
