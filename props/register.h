@@ -1,3 +1,3 @@
 #pragma once
-// Makes the room props known to scene files.
+// Makes every room prop family known to scene files.
 void RegisterPropsComponents();
