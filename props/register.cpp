@@ -1,5 +1,6 @@
 #include "props/register.h"
 
+#include "props/animation_hooks.h"
 #include "props/appliances.h"
 #include "props/calendar_clock.h"
 #include "props/cleaning.h"
@@ -15,5 +16,6 @@ void RegisterPropsComponents() {
   RegisterMediaComponents();
   RegisterRunningFixtureComponents();
   RegisterCleaningComponents();
+  RegisterAnimationHookComponents();
   RegisterApplianceComponents();
 }
