@@ -9,6 +9,8 @@
 #include "minigames/dish_making/dish_making_main_script.h"
 #include "minigames/dish_making/donut_making_script.h"
 #include "minigames/dish_making/pizza_making_script.h"
+#include "minigames/blackboard/alphabet_script.h"
+#include "minigames/blackboard/black_board_script.h"
 #include "minigames/frame/mini_game_sounds.h"
 #include "minigames/frame/minigame_audio_script.h"
 #include "minigames/soccer/goal_counter_script.h"
@@ -40,4 +42,6 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<HammerHittingDetected>("HammerHittingDetected");
   sp::RegisterComponent<HammerHit>("HammerHit");
   sp::RegisterComponent<DartGameScript>("DartGameScript");
+  sp::RegisterComponent<AlphabetScript>("AlphabetScript");
+  sp::RegisterComponent<BlackBoardScript>("BlackBoardScript");
 }
