@@ -34,6 +34,7 @@ bool BoundsMeet(const GameObject* x, const GameObject* y) {
 void Click() {
   if (SoundManager* sm = SoundManager::instance.get()) sm->PlayEffect(sm->buttonClick);
 }
+
 }  // namespace
 
 void AlphabetScript::Describe(Fields& f) {
@@ -84,8 +85,13 @@ void AlphabetScript::Start() {
   gameComplete = false;
   stop = true;
   selectAlphabet = true;
-  for (auto& big : bigAlphabets)
-    if (big) big->SetActive(false);
+  // Every letter starts exactly as faint as a finished one is reset to, so each takes the same
+  // rubbing (a scene's colour bytes cannot say one half exactly).
+  for (auto& big : bigAlphabets) {
+    if (!big) continue;
+    big->SetActive(false);
+    if (SpriteRenderer* r = big->GetComponent<SpriteRenderer>()) r->color.a = kFaintAlpha;
+  }
   if (indicator) indicator->SetActive(false);
   FadeOutText();
 }
@@ -108,7 +114,8 @@ float AlphabetScript::LetterAlpha() const {
 
 void AlphabetScript::OnTouchBegin() {
   if (stop) return;
-  if (!smallAlphabets.empty() && selectAlphabet) {
+  // Once a letter is up, another may still be picked while the chalk lies on the tray.
+  if (!smallAlphabets.empty() && (selectAlphabet || selectedBigAlphabet)) {
     for (size_t i = 0; i < smallAlphabets.size(); ++i) {
       if (!Hits(smallAlphabets[i].get(), location)) continue;
       ChooseLetter(i);
@@ -120,19 +127,26 @@ void AlphabetScript::OnTouchBegin() {
 }
 
 void AlphabetScript::ChooseLetter(size_t i) {
-  stop = true;
+  const bool chalkUp = selectedBigAlphabet != nullptr;
+  if (chalkUp && static_cast<size_t>(previousIndex) == i) return;
   Click();
   if (auto* an = smallAlphabets[i]->GetComponent<Animator>()) {
     an->SetEnabled(true);
     an->Play("ButtonAnimation");
   }
-  if (previousIndex >= 0 && static_cast<size_t>(previousIndex) < bigAlphabets.size() && bigAlphabets[static_cast<size_t>(previousIndex)])
-    bigAlphabets[static_cast<size_t>(previousIndex)]->SetActive(false);
+  if (previousIndex >= 0 && static_cast<size_t>(previousIndex) < bigAlphabets.size())
+    if (GameObject* before = bigAlphabets[static_cast<size_t>(previousIndex)].get()) {
+      before->SetActive(false);
+      // A letter left half traced starts faint again when it comes back.
+      if (SpriteRenderer* r = before->GetComponent<SpriteRenderer>()) r->color.a = kFaintAlpha;
+    }
   if (i < bigAlphabets.size() && bigAlphabets[i]) bigAlphabets[i]->SetActive(true);
   previousIndex = static_cast<int>(i);
   selectedBigAlphabet = i < bigAlphabets.size() ? bigAlphabets[i] : Ref<GameObject>();
   playClip = i < alphabetSounds.size() ? alphabetSounds[i] : nullptr;
   selectAlphabet = false;
+  if (chalkUp) return;
+  stop = true;
   RaiseChalk();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The alphabet blackboard: the child picks a letter from the row, the letter appears big and
-// faint on the board and the chalk rises onto the tray. Rubbing the chalk's tip over the big
+// faint on the board and the chalk rises onto the tray (another letter may be picked instead
+// while the chalk lies there). Rubbing the chalk's tip over the big
 // letter darkens it a little every second step of movement; fully dark, the letter says its
 // name, the chalk goes back and the game is won. One letter a game.
 #include <string>
