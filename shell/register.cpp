@@ -5,6 +5,7 @@
 #include "play/hooks.h"
 #include "shell/enable_disable_items.h"
 #include "shell/save_on_leaving.h"
+#include "shell/screen_recorder.h"
 #if SP_HAS_CHARACTERS
 #include "characters/character_bar_controller.h"
 #endif
@@ -12,6 +13,7 @@
 void RegisterShellComponents() {
   using sp::RegisterComponent;
   RegisterComponent<EnableDisableItems>("EnableDisableItems");
+  RegisterComponent<ScreenRecorder>("ScreenRecorder");
 #if SP_HAS_CHARACTERS
   // A room lists its pupils bar among its lockers: switched off, it neither scrolls nor takes a
   // pupil while a pop-up is up.
