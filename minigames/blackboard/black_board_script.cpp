@@ -55,6 +55,11 @@ void BlackBoardScript::StartStroke(Vec3 at) {
   copy->SetActive(true);
   copy->SetPosition(at);
   auto* line = copy->GetComponent<LineRenderer>();
+  if (!line) {
+    Warn(this, "the copy of '" + lineObject->Path() + "' draws no line; the chalk leaves no stroke");
+    Destroy(copy);
+    return;
+  }
   chalkPosition.clear();
   chalkPosition.push_back(at);
   chalkPosition.push_back(at);
