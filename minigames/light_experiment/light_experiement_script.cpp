@@ -106,6 +106,12 @@ void LightExperiementScript::OnEnable() {
   tapWire_ = -1;
 }
 
+void LightExperiementScript::OnDisable() {
+  // Closed with a wire still in the finger: the wire goes back, the camera is free again.
+  if (selectedItem || tempThread) DropWire();
+  tapWire_ = -1;
+}
+
 void LightExperiementScript::Update() {
   if (GameManager::gamePaused) return;
   Vec3 world;

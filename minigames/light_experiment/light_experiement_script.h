@@ -55,6 +55,7 @@ class LightExperiementScript : public sp::Component {
 
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void LateUpdate() override;
   void Describe(sp::Fields& f) override;
