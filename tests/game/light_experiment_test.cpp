@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "play/camera_controller.h"
 #include "shell/enable_disable_items.h"
 #include "tests/game/shipped_room.h"
 
@@ -174,6 +175,20 @@ TEST_F(LightExperiment, TheBoardLocksTheRoomUntilItsCloseButtonIsPressed) {
 
   OpenBoard();
   EXPECT_EQ(Board()->circuit().wires().size(), 1u);
+
+  // Closed (by the room, say) while a new wire is in the finger: that wire goes back.
+  InputFeed::PointerDown(shipped::ScreenOf(Terminal("s1")->position()));
+  engine.Frame(kDt);
+  ASSERT_TRUE(Board()->selectedItem);
+  kit->OnButtonPressed();
+  engine.RunFrames(2);
+  InputFeed::PointerUp();
+  engine.Frame(kDt);
+  EXPECT_FALSE(Board()->selectedItem);
+  EXPECT_FALSE(CameraController::stop);
+  EXPECT_EQ(Board()->circuit().wires().size(), 1u);
+  OpenBoard();
+  EXPECT_EQ(engine.scene().FindAll<LineRenderer>().size(), 1u) << "only the wire laid before is on the board";
 }
 
 }  // namespace
