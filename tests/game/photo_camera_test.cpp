@@ -31,6 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kDt = 1.0f / 60;
+// Two of the photo's pixels on the screen, for the Study Room's 160-pixel-wide photo.
+constexpr int kReach = 24;
 
 class PhotoCamera : public ::testing::Test {
  protected:
@@ -130,8 +132,8 @@ class PhotoCamera : public ::testing::Test {
   static int Difference(const std::vector<uint8_t>& photo, const std::vector<uint8_t>& room, int x, int y) {
     const auto want = Mean(room, x, y);
     int best = 1 << 20;
-    for (int dy = -18; dy <= 18; dy += 9)
-      for (int dx = -18; dx <= 18; dx += 9) {
+    for (int dy = -kReach; dy <= kReach; dy += kReach / 4)
+      for (int dx = -kReach; dx <= kReach; dx += kReach / 4) {
         const auto got = Mean(photo, x + dx, y + dy);
         best = std::min(best, std::abs(got[0] - want[0]) + std::abs(got[1] - want[1]) + std::abs(got[2] - want[2]));
       }
