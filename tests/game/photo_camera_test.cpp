@@ -69,9 +69,9 @@ class PhotoCamera : public ::testing::Test {
 
   GameObject* Find(const std::string& path) { return engine.scene().FindPath(path); }
   ScreenRecorder* Recorder() { return Camera::main()->gameObject()->GetComponent<ScreenRecorder>(); }
-  Button* CameraButton() { return Find("/PhotoCanvas/CameraButton")->GetComponent<Button>(); }
+  Button* CameraButton() { return Find("/PhotoCanvas/Buttons/CameraButton")->GetComponent<Button>(); }
   void PressCamera() {
-    InputFeed::PointerDown(RectTransform::ScreenRectOf(Find("/PhotoCanvas/CameraButton")).center());
+    InputFeed::PointerDown(RectTransform::ScreenRectOf(Find("/PhotoCanvas/Buttons/CameraButton")).center());
     engine.Frame(kDt);
     InputFeed::PointerUp();
     engine.Frame(kDt);
@@ -160,7 +160,7 @@ TEST_F(PhotoCamera, ThePictureHoldsTheRoomAndNotTheControls) {
 
   // The settings gear and the camera button sit over the wall at the top right: the photo shows
   // the wall there, as the room does, not the buttons.
-  for (const char* control : {"/Settings/SettingsButton", "/PhotoCanvas/CameraButton"}) {
+  for (const char* control : {"/Settings/SettingsButton", "/PhotoCanvas/Buttons/CameraButton"}) {
     const Vec2 c = RectTransform::ScreenRectOf(Find(control)).center();
     // The lower half of the button's face, where it is plain colour.
     const int x = static_cast<int>(c.x), y = 1079 - static_cast<int>(c.y) + 40;
