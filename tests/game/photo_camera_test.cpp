@@ -23,6 +23,7 @@
 #include "play/interactable.h"
 #include "play/state_saver_and_loader.h"
 #include "shell/screen_recorder.h"
+#include "tests/game/ball_game.h"
 #include "tests/game/shipped_room.h"
 
 using namespace sp;
@@ -241,5 +242,22 @@ TEST_F(PhotoCamera, WhatTheHideListNamesIsLeftOutAndShownAgainRightAfter) {
   EXPECT_TRUE(board->activeSelf()) << "the blackboard is back as soon as the picture is taken";
   EXPECT_GT(Difference(BlownUp(Recorder()->photos()[0].get()), room, x, y), 100) << "the blackboard is in the photo";
 }
+
+struct BrokenCase {
+  const char* field;
+  const char* value;
+};
+
+class PhotoCameraBrokenScene : public ball_game::BallGame, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(PhotoCameraBrokenScene, IsRefusedWithTheFileObjectAndField) {
+  EXPECT_TRUE(RefusedNaming("3. Study Room Scene", "ScreenRecorder", GetParam().field, GetParam().value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PhotoCameraBrokenScene,
+                         ::testing::Values(BrokenCase{"forClicking", "\"/Room\""}, BrokenCase{"forClicking", "null"},
+                                           BrokenCase{"captureWidth", "0"}, BrokenCase{"captureWidth", "100000"},
+                                           BrokenCase{"myPlacingObjectArray", "[\"/Room/Background\"]"}),
+                         [](const auto& info) { return std::string(info.param.field) + std::to_string(info.index); });
 
 }  // namespace
