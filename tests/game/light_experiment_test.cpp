@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "minigames/light_experiment/light_experiement_script.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/scene_file.h"
+#include <nlohmann/json.hpp>
 #include "platform/ui.h"
 #include "play/camera_controller.h"
 #include "shell/enable_disable_items.h"
@@ -190,5 +193,46 @@ TEST_F(LightExperiment, TheBoardLocksTheRoomUntilItsCloseButtonIsPressed) {
   OpenBoard();
   EXPECT_EQ(engine.scene().FindAll<LineRenderer>().size(), 1u) << "only the wire laid before is on the board";
 }
+
+struct BrokenCase {
+  const char* field;
+  const char* value;
+};
+
+class LightExperimentBrokenScene : public ::testing::TestWithParam<BrokenCase> {};
+
+// The board's template with one field of its controller changed, loaded with the Study Room from a
+// copy of the scenes folder.
+TEST_P(LightExperimentBrokenScene, IsRefusedWithTheFileObjectAndField) {
+  SetLogEcho(false);
+  shipped::PrepareGame();
+  const fs::path src = fs::path(SP_SOURCE_DIR) / "assets" / "scenes";
+  const fs::path dir = fs::temp_directory_path() / ("sp_light_broken_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(src, dir, fs::copy_options::recursive);
+  const fs::path tpl = dir / "common" / "light_experiment.json";
+  nlohmann::json doc = nlohmann::json::parse(std::ifstream(tpl));
+  for (auto& c : doc["templates"]["LightExperimentPopUp"]["components"])
+    if (c["type"] == "LightExperiementScript") c[GetParam().field] = nlohmann::json::parse(GetParam().value);
+  std::ofstream(tpl) << doc.dump(1);
+  Engine engine;
+  auto r = LoadSceneFile(engine.scene(), (dir / "3. Study Room Scene.json").string());
+  fs::remove_all(dir);
+  SetLogEcho(true);
+  ASSERT_FALSE(r.ok);
+  const std::string want = std::string("/Main Camera/LightExperiment: LightExperiementScript.") + GetParam().field;
+  bool named = false;
+  for (auto& e : r.errors) named |= e.find(want) != std::string::npos;
+  EXPECT_TRUE(named) << (r.errors.empty() ? "no error" : r.errors[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, LightExperimentBrokenScene,
+    ::testing::Values(BrokenCase{"allNodes", R"(["./Battery/b1", "./Battery/b2"])"},
+                      BrokenCase{"allNodes", R"(["./Battery", "./Battery/b2", "./Switch/s1", "./Switch/s2", "./BulbA/bul1",
+                                                 "./BulbA/bul2", "./BulbB/bu1", "./BulbB/bu2"])"},
+                      BrokenCase{"ThreadPrefab", R"("./Board")"}, BrokenCase{"bulbAOn", "null"},
+                      BrokenCase{"minX", "9"}),
+    [](const auto& info) { return std::string(info.param.field) + std::to_string(info.index); });
 
 }  // namespace
