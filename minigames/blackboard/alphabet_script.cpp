@@ -79,7 +79,8 @@ void AlphabetScript::CheckLoaded(std::vector<SceneProblem>& problems) const {
 }
 
 void AlphabetScript::Start() {
-  FrameStart();
+  // The school's own music goes on while the child writes on the board.
+  FrameStart(/*muteRoomMusic=*/false);
   previousIndex = 0;
   selectedBigAlphabet = nullptr;
   gameComplete = false;
