@@ -9,7 +9,11 @@
 #include "minigames/dish_making/dish_making_main_script.h"
 #include "minigames/dish_making/donut_making_script.h"
 #include "minigames/dish_making/pizza_making_script.h"
+#include "minigames/blackboard/alphabet_script.h"
+#include "minigames/blackboard/black_board_script.h"
 #include "minigames/frame/mini_game_sounds.h"
+#include "minigames/light_experiment/experiement_pop_up_script.h"
+#include "minigames/light_experiment/light_experiement_script.h"
 #include "minigames/frame/minigame_audio_script.h"
 #include "minigames/soccer/goal_counter_script.h"
 #include "minigames/soccer/soccer_scipt.h"
@@ -40,4 +44,8 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<HammerHittingDetected>("HammerHittingDetected");
   sp::RegisterComponent<HammerHit>("HammerHit");
   sp::RegisterComponent<DartGameScript>("DartGameScript");
+  sp::RegisterComponent<AlphabetScript>("AlphabetScript");
+  sp::RegisterComponent<BlackBoardScript>("BlackBoardScript");
+  sp::RegisterComponent<LightExperiementScript>("LightExperiementScript");
+  sp::RegisterComponent<ExperiementPopUpScript>("ExperiementPopUpScript");
 }

@@ -84,6 +84,9 @@ class Engine {
 
   void SetRenderer(RenderBackend* r) { renderer_ = r; }
   RenderBackend* renderer() const { return renderer_; }
+  // What draws pictures off screen (a photo of the room), also in runs that draw no frames.
+  void SetPictureRenderer(RenderBackend* r) { pictureRenderer_ = r; }
+  RenderBackend* pictureRenderer() const { return pictureRenderer_ ? pictureRenderer_ : renderer_; }
   // Applies a pending scene change now (tests use it to build a scene without running a frame).
   void ApplySceneChange();
 
@@ -91,6 +94,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<PhysicsWorld> physics_;
   RenderBackend* renderer_ = nullptr;
+  RenderBackend* pictureRenderer_ = nullptr;
   double fixedAccum_ = 0;
 };
 

@@ -3,11 +3,12 @@
 #include "economy/economy_hooks.h"
 #include "platform/fields.h"
 #include "play/hooks.h"
+#include "play/state_saver_and_loader.h"
 #include "shell/enable_disable_items.h"
-#include "shell/save_on_leaving.h"
 #include "shell/go_to_next_scene.h"
 #include "shell/loading_scene.h"
-#include "play/state_saver_and_loader.h"
+#include "shell/save_on_leaving.h"
+#include "shell/screen_recorder.h"
 #if SP_HAS_CHARACTERS
 #include "characters/character_bar_controller.h"
 #endif
@@ -15,6 +16,7 @@
 void RegisterShellComponents() {
   using sp::RegisterComponent;
   RegisterComponent<EnableDisableItems>("EnableDisableItems");
+  RegisterComponent<ScreenRecorder>("ScreenRecorder");
 #if SP_HAS_CHARACTERS
   // A room lists its pupils bar among its lockers: switched off, it neither scrolls nor takes a
   // pupil while a pop-up is up.

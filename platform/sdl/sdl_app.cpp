@@ -261,6 +261,7 @@ SdlApp::SdlApp(const AppOptions& options) : impl_(std::make_unique<Impl>()) {
 SdlApp::~SdlApp() {
   Impl& m = *impl_;
   if (Engine* e = Engine::Current(); e && e->renderer() == m.renderer.get()) e->SetRenderer(nullptr);
+  if (Engine* e = Engine::Current(); e && e->pictureRenderer() == m.renderer.get()) e->SetPictureRenderer(nullptr);
   System::SetOpenUrlHandler(nullptr);
   System::SetVibrateHandler(nullptr);
   if (m.mixer && &AudioBackend::Current() == m.mixer) AudioBackend::SetCurrent(nullptr);
@@ -356,6 +357,7 @@ bool Stopping() {
 
 int RunLoop(SdlApp& app, Engine& engine, const RunOptions& opt) {
   engine.SetRenderer(opt.draw ? &app.renderer() : nullptr);
+  engine.SetPictureRenderer(&app.renderer());
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   int n = 0;
