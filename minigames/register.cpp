@@ -1,6 +1,10 @@
 #include "minigames/register.h"
 
 #include "minigames/basketball/basket_ball_main.h"
+#include "minigames/bird_shooter/game_console_script.h"
+#include "minigames/bird_shooter/score_script.h"
+#include "minigames/fishing/fish_movement.h"
+#include "minigames/fishing/fish_script.h"
 #include "minigames/basketball/basket_collider.h"
 #include "minigames/car_parking/car_hit_script.h"
 #include "minigames/car_parking/car_parking_script.h"
@@ -40,4 +44,9 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<HammerHittingDetected>("HammerHittingDetected");
   sp::RegisterComponent<HammerHit>("HammerHit");
   sp::RegisterComponent<DartGameScript>("DartGameScript");
+  sp::RegisterComponent<GameConsoleScript>("GameConsoleScript");
+  sp::RegisterComponent<ScoreScript>("ScoreScript");
+  sp::RegisterComponent<DestroyCloudsScript>("DestroyCloudsScript");
+  sp::RegisterComponent<FishScript>("FishScript");
+  sp::RegisterComponent<FishMovement>("FishMovement");
 }

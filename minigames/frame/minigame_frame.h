@@ -125,6 +125,8 @@ class MinigameFrame : public sp::Component {
   virtual const char* LifesField() const { return "lifes"; }
   // Games whose lost lives are not offered back by an advert have no video or skip button.
   virtual bool HasRevivalOffer() const { return true; }
+  // Game seconds the way out waits before the fade: most games let the last move land for 1.6 s.
+  virtual float ExitWait() const { return 1.6f; }
   // Describes the fields every controller with lives and the revival offer shares.
   void DescribeFrame(sp::Fields& f);
 
