@@ -229,7 +229,9 @@ void GameConsoleScript::Fire() {
   tempCannon_ = ball;
   if (auto* body = ball->GetComponent<Rigidbody2D>()) {
     const float a = (cannon ? cannon->rotation() : 0) * kRadians;
-    body->AddForce(Vec2{-std::sin(a), std::cos(a)} * cannonBallSpeed, ForceMode2D::Impulse);
+    // The shot is one push of cannonBallSpeed; given as the velocity it leaves with, it holds even
+    // while the new ball is still joining the physics world.
+    body->SetVelocity(Vec2{-std::sin(a), std::cos(a)} * (cannonBallSpeed / std::max(body->mass, 0.001f)));
   }
   Destroy(ball, kShotLife);
   Scheduler::StartRoutine(this, ReloadCannon());
