@@ -35,8 +35,6 @@ Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
 GameConsoleScript::GameConsoleScript() {
   RegisterOperation("GameoverPopUpButtonPressed(true)", [this] { GameoverPopUpButtonPressed(true); });
   RegisterOperation("GameoverPopUpButtonPressed(false)", [this] { GameoverPopUpButtonPressed(false); });
-  // The frame binds the back button to its own handler; this game's stops its birds first.
-  RegisterOperation("BackButtonPressed", [this] { BackButtonPressed(); });
 }
 
 void GameConsoleScript::Describe(Fields& f) {

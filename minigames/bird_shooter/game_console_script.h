@@ -55,7 +55,7 @@ class GameConsoleScript : public MinigameFrame {
   void UpdateScore();
   void DestroyBird(sp::GameObject* temp);
   void TaskComplete();
-  void BackButtonPressed();
+  void BackButtonPressed() override;
   void GameoverPopUpButtonPressed(bool pressed);
 
   int score() const { return score_; }

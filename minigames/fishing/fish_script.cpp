@@ -37,8 +37,6 @@ bool Intersects(const Bounds& a, const Bounds& b) {
 
 FishScript::FishScript() {
   RegisterOperation("OnGameComplete", [this] { OnGameComplete(); });
-  // The frame binds the back button to its own handler; this game's puts the rod down first.
-  RegisterOperation("BackButtonPressed", [this] { BackButtonPressed(); });
 }
 
 void FishScript::Describe(Fields& f) {
@@ -244,6 +242,8 @@ void FishScript::BackButtonPressed() {
   if (b && !b->interactable) return;
   if (b) b->interactable = false;
   if (backButton) backButton->SetActive(false);
+  // A rod still in the hand goes back to its place: no fish is caught on the way out.
+  if (selectedItem) OnTouchEnded();
   stop = true;
   SetRodAnimator(false);
   GoBack();

@@ -36,7 +36,7 @@ class FishScript : public MinigameFrame {
   void OnTouchMoved();
   void OnTouchEnded();
   void OnGameComplete();
-  void BackButtonPressed();
+  void BackButtonPressed() override;
 
   bool holdingRod() const { return static_cast<bool>(selectedItem); }
   // The bar's fill the catches so far have asked for (the picture catches up over gameSpeed).

@@ -104,7 +104,8 @@ class MinigameFrame : public sp::Component {
   void WinPopUpButtonPressed(bool collectButton);
   void RetryButtonPressed();
   void PopUpButtonPressed(bool pressed);
-  void BackButtonPressed();
+  // A game with more to stop than the frame knows of (birds in the air, a rod in the hand) says so.
+  virtual void BackButtonPressed();
   void GoBack();
   void ReopenScene();
 

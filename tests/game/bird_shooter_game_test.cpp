@@ -250,18 +250,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, BirdShooterLost,
                                            LostCase{"Leave", "Leave", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BirdShooter, TheBackButtonStopsTheBirdsAndLeavesForTheRoom) {
+// The on-screen back button and the device's back key leave alike.
+class BirdShooterBack : public BirdShooter, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BirdShooterBack, StopsTheBirdsAndLeavesForTheRoom) {
   GameManager::sceneToReturnTo = 4;
   ASSERT_TRUE(Open(kScene));
   Hold(kFire);
   Run(0.2f);
-  Tap("/Canvas/BackButton");
+  if (GetParam()) {
+    Tap("/Canvas/BackButton");
+  } else {
+    InputFeed::KeyDown(Key::Back);
+    engine->Frame(kDt);
+  }
   EXPECT_TRUE(Game()->gameFinish());
   for (auto& bird : Game()->clouds) EXPECT_FALSE(bird->activeSelf());
+  EXPECT_EQ(audio->CountPlayed("click"), 1);
   Run(3);
   EXPECT_EQ(SceneManager::activeSceneName(), "LoadingScene");
   EXPECT_EQ(LoadingScene::SceneNumber, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, BirdShooterBack, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Button" : "BackKey"); });
 
 TEST_F(BirdShooter, AConsoleSceneThatCannotBePlayedIsRefusedNamingTheField) {
   EXPECT_TRUE(RefusedNaming(kScene, "GameConsoleScript", "maxScore", "55"));

@@ -12,6 +12,8 @@
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "play/game_manager.h"
+#include "platform/input.h"
+#include "shell/loading_scene.h"
 #include "tests/game/ball_game.h"
 
 using namespace sp;
@@ -155,6 +157,20 @@ TEST_P(FishingWin, TheFourthFishFillsTheBarAndTheWinPopUpLeadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FishingWin, ball_game::kWinCases, ball_game::WinCaseName);
+
+TEST_F(Fishing, TheBackKeyPutsTheRodDownAndLeavesForTheRoom) {
+  GameManager::sceneToReturnTo = 4;
+  ASSERT_TRUE(Open(kScene));
+  InputFeed::KeyDown(Key::Back);
+  engine->Frame(kDt);
+  EXPECT_FALSE(Shown("/Canvas/BackButton"));
+  EXPECT_FALSE(Find("/rod")->GetComponent<Animator>()->enabled());
+  Swipe(kRodGrip, kSpots[0]);
+  EXPECT_FALSE(Game()->holdingRod()) << "the rod stays down on the way out";
+  Run(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), "LoadingScene");
+  EXPECT_EQ(LoadingScene::SceneNumber, 4);
+}
 
 TEST_F(Fishing, APondThatCannotBeWonIsRefusedNamingTheField) {
   EXPECT_TRUE(RefusedNaming(kScene, "FishScript", "fishesInBucket", R"(["/Bucket/Caught 1"])"));
