@@ -12,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "play/game_manager.h"
+#include "play/names.h"
 #include "platform/input.h"
 #include "shell/loading_scene.h"
 #include "tests/game/ball_game.h"
@@ -75,6 +76,13 @@ TEST_F(Fishing, OnlyAFishThatIsUpIsCaughtAndItLandsInTheBucket) {
   EXPECT_FLOAT_EQ(Game()->fill(), 0) << "a fish under the water slips by the hook";
   EXPECT_EQ(Game()->fishes.size(), 6u);
   EXPECT_EQ(rod->position(), rest) << "let go, the rod goes back where it was taken";
+  auto* pole = Find("/rod/Pole")->GetComponent<SpriteRenderer>();
+  EXPECT_EQ(pole->sortingLayerName, GameLayers::kDefault) << "and back among the pond's things";
+  InputFeed::PointerDown(Screen(kRodGrip));
+  engine->Frame(kDt);
+  EXPECT_EQ(pole->sortingLayerName, GameLayers::kDrag) << "held, it is drawn over everything of the pond";
+  InputFeed::PointerUp();
+  engine->Frame(kDt);
   EXPECT_TRUE(rod->GetComponent<Animator>()->enabled());
 
   Leap(blue.get());
