@@ -204,6 +204,10 @@ void GameConsoleScript::OnTouchBegin() {
 
 void GameConsoleScript::OnTouchEnded() {
   stop_ = false;
+  ReleaseButtons();
+}
+
+void GameConsoleScript::ReleaseButtons() {
   rotateTowardsLeft_ = rotateTowardsRight_ = false;
   if (pressed_) PressLook(pressed_.get(), false);
 }
@@ -242,6 +246,8 @@ Routine GameConsoleScript::ReloadCannon() {
 
 void GameConsoleScript::TimeUp() {
   stop_ = stopShoot_ = gameFinish_ = gameover_ = true;
+  // The ended game reads the finger no more: an arrow held now would turn the cannon for ever.
+  ReleaseButtons();
   instantiateCloud_ = false;
   SoundManager::Effect(gameoverSound);
   HideBirds();
@@ -263,6 +269,7 @@ void GameConsoleScript::UpdateScore() {
   if (score_ != maxScore || gameover_) return;
   StopAllCoroutines();
   gameFinish_ = stop_ = true;
+  ReleaseButtons();
   ShowBackButton(false);
   instantiateCloud_ = gameStart_ = false;
   stopShoot_ = true;
@@ -291,6 +298,7 @@ void GameConsoleScript::BackButtonPressed() {
   SoundManager::Effect(clickSound);
   HideBirds();
   stop_ = gameFinish_ = true;
+  ReleaseButtons();
   instantiateCloud_ = false;
   StopAllCoroutines();
   if (b) b->interactable = false;

@@ -79,6 +79,7 @@ class GameConsoleScript : public MinigameFrame {
   void SpawnBird();
   void HideBirds();
   void PressLook(sp::GameObject* button, bool down);
+  void ReleaseButtons();
   sp::Routine AddNextCloud();
   sp::Routine ReloadCannon();
   sp::Routine ResetGame();

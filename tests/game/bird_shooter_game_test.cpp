@@ -214,10 +214,20 @@ TEST_P(BirdShooterLost, TheTimeOutEndsTheGameOnceAndThePopUpRetriesOrLeaves) {
   // A step a frame or two: the minute passes in about two seconds.
   Game()->timerSpeed = 0.02f;
   Hold(kFire);
-  Run(0.5f);
+  Run(1.6f);
   EXPECT_FALSE(Game()->gameover());
-  Run(2.0f);
+  // A finger still on the left arrow as the time runs out.
+  InputFeed::PointerDown(Screen(kLeft));
+  Run(0.9f);
   EXPECT_TRUE(Game()->gameover());
+  const float turned = Game()->rotateValue();
+  EXPECT_GT(turned, 0);
+  EXPECT_LT(turned, 50);
+  Run(0.5f);
+  InputFeed::PointerUp();
+  engine->Frame(kDt);
+  EXPECT_FLOAT_EQ(Game()->rotateValue(), turned) << "the cannon stops turning when the game ends";
+  EXPECT_EQ(Find("/Console/Left Button")->localScale(), (Vec3{1, 1, 1})) << "and the arrow pops back up";
   EXPECT_EQ(Label("/Canvas/Timer"), "0:00");
   for (auto& bird : Game()->clouds) EXPECT_FALSE(bird->activeSelf()) << "the birds are gone from the sky";
   EXPECT_TRUE(Shown("/Canvas/GameoverPopUp"));
