@@ -1,5 +1,5 @@
 // The real program, headless: from the playing lounge into the bird shooter (by the toy console on
-// the rug) and into fishing (by the minigames menu), won with a child's taps and drags, and back in
+// the floor) and into fishing (by the minigames menu), won with a child's taps and drags, and back in
 // the lounge with the reward in the stored balance once.
 #include <cstdio>
 #include <string>
@@ -32,13 +32,13 @@ int StoredCoins(const GameRunner& g) {
 }
 
 // Four flings along the top of the wall, clear of the hoop and the toy rod that a press would
-// open, to the lounge's right wall; then a tap on the toy console lying on the rug. In the
+// open, to the lounge's right wall; then a tap on the toy console on the floor. In the
 // game (open about 6.2 s after the tap) the big red button, pressed every 0.6 s, shoots the birds
 // that cross the cannon's line.
 std::string ShootFromTheConsole(double until) {
   std::string s;
   for (double t : {0.8, 1.5, 2.2, 2.9}) s += At(t, "drag 1200 200 100 200 0.3");
-  s += At(3.7, "tap 1065 870");
+  s += At(3.7, "tap 570 970");
   for (double t = 10; t < until; t += 0.6) s += At(t, "tap 1700 650");
   return s;
 }
