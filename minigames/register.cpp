@@ -2,6 +2,10 @@
 
 #include "minigames/basketball/basket_ball_main.h"
 #include "minigames/basketball/basket_collider.h"
+#include "minigames/bird_shooter/game_console_script.h"
+#include "minigames/bird_shooter/score_script.h"
+#include "minigames/blackboard/alphabet_script.h"
+#include "minigames/blackboard/black_board_script.h"
 #include "minigames/car_parking/car_hit_script.h"
 #include "minigames/car_parking/car_parking_script.h"
 #include "minigames/darts/dart_game_script.h"
@@ -9,12 +13,12 @@
 #include "minigames/dish_making/dish_making_main_script.h"
 #include "minigames/dish_making/donut_making_script.h"
 #include "minigames/dish_making/pizza_making_script.h"
-#include "minigames/blackboard/alphabet_script.h"
-#include "minigames/blackboard/black_board_script.h"
+#include "minigames/fishing/fish_movement.h"
+#include "minigames/fishing/fish_script.h"
 #include "minigames/frame/mini_game_sounds.h"
+#include "minigames/frame/minigame_audio_script.h"
 #include "minigames/light_experiment/experiement_pop_up_script.h"
 #include "minigames/light_experiment/light_experiement_script.h"
-#include "minigames/frame/minigame_audio_script.h"
 #include "minigames/soccer/goal_counter_script.h"
 #include "minigames/soccer/soccer_scipt.h"
 #include "minigames/soccer/wall_collision_script.h"
@@ -48,4 +52,9 @@ void RegisterMinigameComponents() {
   sp::RegisterComponent<BlackBoardScript>("BlackBoardScript");
   sp::RegisterComponent<LightExperiementScript>("LightExperiementScript");
   sp::RegisterComponent<ExperiementPopUpScript>("ExperiementPopUpScript");
+  sp::RegisterComponent<GameConsoleScript>("GameConsoleScript");
+  sp::RegisterComponent<ScoreScript>("ScoreScript");
+  sp::RegisterComponent<DestroyCloudsScript>("DestroyCloudsScript");
+  sp::RegisterComponent<FishScript>("FishScript");
+  sp::RegisterComponent<FishMovement>("FishMovement");
 }

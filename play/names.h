@@ -27,4 +27,5 @@ inline constexpr const char* kObstacle = "obstacle";
 inline constexpr const char* kLiquid = "liquid";              // a glass that can be filled and drunk
 inline constexpr const char* kCan = "can";                    // drunk, not eaten
 inline constexpr const char* kFridgeObject = "fridgeObject";  // a fridge shelf holding its stock
+inline constexpr const char* kBird = "bird";  // the bird shooter's targets
 }  // namespace Tags

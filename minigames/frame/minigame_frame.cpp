@@ -23,8 +23,8 @@
 using namespace sp;
 
 namespace {
-// A minigame's way out waits twice the usual 0.8 s, so the child sees the last move land.
-constexpr float kExitWait = 1.6f;
+// Retry lets the last move land for twice the usual 0.8 s before the scene opens again.
+constexpr float kReopenWait = 1.6f;
 
 void Show(const Ref<GameObject>& o, bool on) {
   if (o) o->SetActive(on);
@@ -390,7 +390,7 @@ void MinigameFrame::GoBack() {
   const int selection = SelectionIndex();
   const int target = GameManager::sceneToReturnTo == LoadingScene::kMainMenu ? selection : GameManager::sceneToReturnTo;
   SceneExitOptions wait;
-  wait.gameSecondsBefore = kExitWait;
+  wait.gameSecondsBefore = ExitWait();
   if (StartStandardSceneExit(target, who, wait)) return;
   if (target != selection && StartStandardSceneExit(selection, who, wait)) return;
   Warn(this, "there is no way out of '" + LoadingScene::ActiveSceneName() + "'; the back button stays");
@@ -401,7 +401,7 @@ void MinigameFrame::ReopenScene() {
   const std::string who = std::string(TypeName()) + " ReopenScene";
   if (SceneAlreadyLeaving(who)) return;
   const std::string scene = OwnScene();
-  Scheduler::After(kExitWait, [scene] {
+  Scheduler::After(kReopenWait, [scene] {
     ScreenFader* fader = ScreenFader::instance.get();
     if (fader) fader->FadingDirection = 1;
     const float wait = fader ? fader->FadingSpeed : ScreenFader::kDefaultFadingSpeed;

@@ -104,7 +104,8 @@ class MinigameFrame : public sp::Component {
   void WinPopUpButtonPressed(bool collectButton);
   void RetryButtonPressed();
   void PopUpButtonPressed(bool pressed);
-  void BackButtonPressed();
+  // A game with more to stop than the frame knows of (birds in the air, a rod in the hand) says so.
+  virtual void BackButtonPressed();
   void GoBack();
   void ReopenScene();
 
@@ -125,6 +126,8 @@ class MinigameFrame : public sp::Component {
   virtual const char* LifesField() const { return "lifes"; }
   // Games whose lost lives are not offered back by an advert have no video or skip button.
   virtual bool HasRevivalOffer() const { return true; }
+  // Game seconds the way out waits before the fade: most games let the last move land for 1.6 s.
+  virtual float ExitWait() const { return 1.6f; }
   // Describes the fields every controller with lives and the revival offer shares.
   void DescribeFrame(sp::Fields& f);
 

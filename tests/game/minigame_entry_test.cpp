@@ -14,6 +14,9 @@
 #include "economy/coin_collection_system.h"
 #include "minigames/basketball/basket_ball_main.h"
 #include "minigames/car_parking/car_parking_script.h"
+#include "minigames/bird_shooter/game_console_script.h"
+#include "minigames/fishing/fish_movement.h"
+#include "minigames/fishing/fish_script.h"
 #include "minigames/soccer/soccer_scipt.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
@@ -40,6 +43,8 @@ constexpr const char* kEntrance = "8. Entrance Scene";
 constexpr const char* kBasketball = "11. BasketBall Scene";
 constexpr const char* kSoccer = "12. Soccer Scene";
 constexpr const char* kCarParking = "10. Car Parking Scene";
+constexpr const char* kBirds = "17. Bird Shooting Scene";
+constexpr const char* kFishing = "13. Fishing Scene";
 
 // Every text the game reports, in order.
 class ReportedTexts : public AnalyticsService {
@@ -111,7 +116,14 @@ class MinigameEntry : public ball_game::BallGame {
     Tap("/MinigamesMenu/Options/" + option);
   }
 
-  // Three scores in the open game; leaves with the win pop-up up.
+  void Press(Vec2 world) {
+    InputFeed::PointerDown(Screen(world));
+    engine->Frame(kDt);
+    InputFeed::PointerUp();
+    engine->Frame(kDt);
+  }
+
+  // The open game won as a child wins it; leaves with the win pop-up up.
   void WinTheGame(const std::string& scene) {
     Run(1.2f);  // the fade-in clears
     if (scene == kBasketball) {
@@ -128,6 +140,34 @@ class MinigameEntry : public ball_game::BallGame {
       game->car->SetPosition({bay.x + bay.w / 2, bay.y + bay.h / 2, 0});
       game->car->SetRotation(90);
       Run(5.2f + 1 + 4.8f);
+    } else if (scene == kBirds) {
+      // Birds brought into the cannon's line one after another, and the big red button.
+      auto* game = GameConsoleScript::instance.get();
+      ASSERT_TRUE(game);
+      game->speed = 0;
+      Press({7.4f, -1.1f});
+      while (game->score() < game->maxScore) {
+        Run(2.3f);
+        ASSERT_FALSE(game->clouds.empty());
+        game->clouds.back()->SetPosition({0, 1.6f, 0});
+        Press({7.4f, -1.1f});
+        Run(0.6f);
+      }
+      Run(4.5f);
+    } else if (scene == kFishing) {
+      // Each fish in turn leaps where the hook is brought.
+      auto* game = Camera::main()->gameObject()->GetComponent<FishScript>();
+      while (game->fill() < 1) {
+        GameObject* fish = game->fishes.front().get();
+        auto* swim = fish->GetComponent<FishMovement>();
+        swim->StopTimer();
+        swim->stopMovement = true;
+        swim->isFishUp = true;
+        fish->SetPosition({-1, 0, 0});
+        Swipe({4.6f, 0.9f}, {-1, 0.1f});
+        Run(1.2f);
+      }
+      Run(5.5f);
     } else {
       Camera::main()->gameObject()->GetComponent<SoccerScipt>()->goalKeeperAnimation = {"DiveLeft"};
       for (int i = 0; i < 3; ++i) {
@@ -207,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"MenuBasketballThenDouble", kEntrance, kBasketball, "", "Basketball", "Double", 2},
                       RoundTrip{"MenuSoccerThenCollect", kLounge, kSoccer, "", "Soccer", "Collect", 1},
                       RoundTrip{"GarageThenCollect", kLounge, kCarParking, "/LoungeToyGarage", "", "Collect", 1},
-                      RoundTrip{"MenuCarParkingThenDouble", kEntrance, kCarParking, "", "CarParking", "Double", 2}),
+                      RoundTrip{"MenuCarParkingThenDouble", kEntrance, kCarParking, "", "CarParking", "Double", 2},
+                      RoundTrip{"ConsoleThenCollect", kLounge, kBirds, "/LoungeGameConsole", "", "Collect", 1},
+                      RoundTrip{"FishingRodThenDouble", kLounge, kFishing, "/LoungeFishingRod", "", "Double", 2},
+                      RoundTrip{"MenuBirdsThenDouble", kEntrance, kBirds, "", "BirdShooter", "Double", 2},
+                      RoundTrip{"MenuFishingThenCollect", kEntrance, kFishing, "", "Fishing", "Collect", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MinigameEntry, TheMenuUnrollsAndRollsUpOneOptionAtATimeWithASoundEach) {
