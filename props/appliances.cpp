@@ -81,7 +81,7 @@ void WashingMachineScript::Awake() {
 
 void WashingMachineScript::Start() {
   // A room met fresh starts with nothing poured; the door and the drawer reset themselves.
-  if (RoomRestoreFlag(this) != 1 && detergentObject) PlayerPrefs::SetInt(detergentObject->name, 0);
+  if (PropState::RoomRestoreFlag(this) != 1 && detergentObject) PlayerPrefs::SetInt(detergentObject->name, 0);
   // Once door and drawer have taken their starting state, whatever order the parts start in.
   Invoke("CheckMachine", 0);
 }
@@ -130,7 +130,7 @@ void WashingMachineDoorScript::Awake() {
 }
 
 void WashingMachineDoorScript::Start() {
-  if (RoomRestoreFlag(this) == 1 && StoredOpen(this)) {
+  if (PropState::RoomRestoreFlag(this) == 1 && StoredOpen(this)) {
     ShowOpen();
     MakeItemsInteractable();
     return;
@@ -183,7 +183,7 @@ void WashingMachineDoorScript::Describe(Fields& f) {
 void WashingMachineDoorScript::DumpState(Fields& f) { f.Field("isDoorOpen", isDoorOpen); }
 
 void DetergentDrawerScript::Start() {
-  const bool open = RoomRestoreFlag(this) == 1 && StoredOpen(this);
+  const bool open = PropState::RoomRestoreFlag(this) == 1 && StoredOpen(this);
   Show(open);
   if (!open) StoreState(this, false);
 }
@@ -342,7 +342,7 @@ void MachineSwitchScript::DumpState(Fields& f) { f.Field("washing", washing_); }
 // ---------------------------------------------------------------- microwave
 
 void MicrowaveDoorScript::Start() {
-  const bool open = RoomRestoreFlag(this) == 1 && StoredOpen(this);
+  const bool open = PropState::RoomRestoreFlag(this) == 1 && StoredOpen(this);
   Show(open);
   if (!open) StoreState(this, false);
 }
@@ -542,7 +542,7 @@ bool JarLidHandler::isOpen() const {
 }
 
 void JarLidHandler::Start() {
-  if (RoomRestoreFlag(this) != 1) {
+  if (PropState::RoomRestoreFlag(this) != 1) {
     Apply(false);
     PlayerPrefs::SetInt(name(), 0);
   }

@@ -59,7 +59,7 @@ void CDPlayerHandler::Start() {
     auto* src = gameObject()->AddComponent<AudioSource>();
     src->loop = true;
   }
-  if (RoomRestoreFlag(this) != 1) return;
+  if (PropState::RoomRestoreFlag(this) != 1) return;
   // A disc left in the player comes back on the open tray; the player takes it in again and plays
   // it, as the child left it.
   Ref<CDPlayerHandler> self(this);
@@ -275,7 +275,7 @@ void MusicDiskPlacementScript::StartMusic() {
 }
 
 void MusicDiskPlacementScript::Start() {
-  if (RoomRestoreFlag(this) != 1) return;
+  if (PropState::RoomRestoreFlag(this) != 1) return;
   Ref<MusicDiskPlacementScript> self(this);
   Scheduler::After(kRestoreDelay, [self] {
     if (self && self->isActiveAndEnabled()) self->StartMusic();
@@ -330,11 +330,11 @@ void SpeakerScript::OnTap() {
 void SpeakerScript::OnTapReleased() { ReleasePropTap(); }
 
 void SpeakerScript::Start() {
-  if (RoomRestoreFlag(this) == 1) {
+  if (PropState::RoomRestoreFlag(this) == 1) {
     Scheduler::StartRoutine(this, RestoreAfter(kRestoreDelay));
     return;
   }
-  if (RoomRestoreFlag(this) == 0) Play(false);
+  if (PropState::RoomRestoreFlag(this) == 0) Play(false);
 }
 
 Routine SpeakerScript::RestoreAfter(float seconds) {
@@ -365,14 +365,14 @@ void ProjectorScript::OnTap() {
   SoundManager::Effect(switchSound);
   Ref<ProjectorScript> self(this);
   const float roll = GameManager::gameSpeed + 0.5f;
-  if (PropState(this) == 1) {
+  if (PropState::Stored(this) == 1) {
     if (Text* t = text.get()) {
       Tweens::Kill(t);
       t->color.a = 0;
     }
     StopAllCoroutines();
     ShowParts(false);
-    SetPropState(this, 0);
+    PropState::Store(this, 0);
     SetCollider(false);
     if (!sheet) return SetCollider(true);
     Vec3 p = sheet->localPosition();
@@ -387,7 +387,7 @@ void ProjectorScript::OnTap() {
     Scheduler::StartRoutine(self.get(), self->ShowTextBriefly());
     self->ShowParts(true);
     self->SetCollider(true);
-    SetPropState(self.get(), 1);
+    PropState::Store(self.get(), 1);
   };
   if (!sheet) return shown();
   Vec3 p = sheet->localPosition();
@@ -404,13 +404,13 @@ Routine ProjectorScript::ShowTextBriefly() {
 void ProjectorScript::OnTapReleased() { ReleasePropTap(); }
 
 void ProjectorScript::Start() {
-  const int flag = RoomRestoreFlag(this);
+  const int flag = PropState::RoomRestoreFlag(this);
   if (flag == 0) {
-    SetPropState(this, 0);
+    PropState::Store(this, 0);
     return;
   }
   if (flag != 1) return;
-  const bool on = PropState(this) == 1;
+  const bool on = PropState::Stored(this) == 1;
   ShowObject(indicator.get(), on);
   ShowObject(lightBeam.get(), on);
   ShowObject(screenForDisplay.get(), on);
@@ -459,7 +459,7 @@ void ComputerScript::OnTap() {
 void ComputerScript::OnTapReleased() { ReleasePropTap(); }
 
 void ComputerScript::Start() {
-  index = RoomRestoreFlag(this) == 1 ? PlayerPrefs::GetInt(IndexKey()) : 0;
+  index = PropState::RoomRestoreFlag(this) == 1 ? PlayerPrefs::GetInt(IndexKey()) : 0;
   if (index < 0 || index >= static_cast<int>(screensForMonitor.size())) index = 0;
   if (!screensForMonitor.empty()) PropSprites::Set(gameObject(), screensForMonitor[static_cast<size_t>(index)]);
 }
@@ -483,21 +483,21 @@ void SystemScript::PowerOn(bool on) {
     monitor->ShowIndex();
     index = monitor->index;
   }
-  SetPropState(this, on ? 1 : 0);
+  PropState::Store(this, on ? 1 : 0);
 }
 
 void SystemScript::OnTap() {
   if (!PassPropTapGate()) return;
   SoundManager::Effect(switchSound);
-  PowerOn(PropState(this) != 1);
+  PowerOn(PropState::Stored(this) != 1);
 }
 
 void SystemScript::OnTapReleased() { ReleasePropTap(); }
 
 void SystemScript::Start() {
-  const int flag = RoomRestoreFlag(this);
+  const int flag = PropState::RoomRestoreFlag(this);
   if (flag == 0) PowerOn(false);
-  else if (flag == 1) PowerOn(PropState(this) == 1);
+  else if (flag == 1) PowerOn(PropState::Stored(this) == 1);
 }
 
 void SystemScript::Describe(Fields& f) {

@@ -1,17 +1,12 @@
 #pragma once
-// What the room props keep in the preference store. Each prop keeps its on/off or open/closed state
-// as an int under its own object name. The int under the scene's name says whether a room comes
-// back as the child left it (1, written by the room saver) or starts afresh (0, a first visit).
+// The pictures a prop's parts show. What props keep in the preference store (their state under
+// their object name, the room restore flag) is in props/prop_state.h.
 #include <string>
 
 #include "platform/assets.h"
 #include "platform/object.h"
+#include "props/prop_state.h"
 
-// The room restore flag of the scene the prop is in.
-int RoomRestoreFlag(const sp::Component* prop);
-// The prop's state key: the int under the name of the prop's object.
-int PropState(const sp::Component* prop);
-void SetPropState(const sp::Component* prop, int value);
 // The picture a prop's part shows: its own sprite renderer's, when it has one.
 class PropSprites {
  public:

@@ -79,7 +79,7 @@ void ACScript::OnTap() {
 void ACScript::OnTapReleased() { ReleasePropTap(); }
 
 void ACScript::Start() {
-  const int flag = RoomRestoreFlag(this);
+  const int flag = PropState::RoomRestoreFlag(this);
   if (flag == 0) {
     PlayerPrefs::SetInt(kOnKey, 0);
     touchCount = 0;
@@ -118,7 +118,7 @@ void ACScript::DumpState(Fields& f) { f.Field("touchCount", touchCount); }
 void ExhaustScript::Run(bool on) {
   fanState = on;
   Sound(OwnLoop(this), on);
-  SetPropState(this, on ? 1 : 0);
+  PropState::Store(this, on ? 1 : 0);
   rotateFan = fanState;
 }
 
@@ -136,9 +136,9 @@ void ExhaustScript::FixedUpdate() {
 
 void ExhaustScript::Start() {
   rb = fan ? fan->GetComponent<Rigidbody2D>() : nullptr;
-  const int flag = RoomRestoreFlag(this);
+  const int flag = PropState::RoomRestoreFlag(this);
   if (flag == 0) Run(false);
-  else if (flag == 1) Run(PropState(this) == 1);
+  else if (flag == 1) Run(PropState::Stored(this) == 1);
 }
 
 void ExhaustScript::Describe(Fields& f) {
@@ -155,14 +155,14 @@ void ExhaustScript::DumpState(Fields& f) { f.Field("fanState", fanState); }
 void ShowerScript::Pour(bool on) {
   Effect(showerPS.get(), on);
   Sound(showerSound.get(), on);
-  SetPropState(this, on ? 1 : 0);
+  PropState::Store(this, on ? 1 : 0);
 }
 
 void ShowerScript::OnTap() {
   if (stop || !PassPropTapGate()) return;
   stop = true;
   SoundManager::Effect(tapSound);
-  const bool turnOn = PropState(this) == 0;
+  const bool turnOn = PropState::Stored(this) == 0;
   Ref<ShowerScript> self(this);
   const float to = gameObject()->localRotation() + (turnOn ? 360.0f : -360.0f);
   Tweens::LocalRotate(gameObject(), to, GameManager::gameSpeed + 0.5f).OnComplete([self, turnOn] {
@@ -175,8 +175,8 @@ void ShowerScript::OnTap() {
 void ShowerScript::OnTapReleased() { ReleasePropTap(); }
 
 void ShowerScript::Start() {
-  const int flag = RoomRestoreFlag(this);
-  if (flag == 1 && PropState(this) == 1) {
+  const int flag = PropState::RoomRestoreFlag(this);
+  if (flag == 1 && PropState::Stored(this) == 1) {
     Pour(true);
     gameObject()->SetLocalRotation(gameObject()->localRotation() + 360.0f);
     return;
@@ -186,7 +186,7 @@ void ShowerScript::Start() {
   Sound(showerSound.get(), false);
   if (SoundManager::instance) SoundManager::instance->StopLoop();
   gameObject()->SetLocalRotation(0);
-  SetPropState(this, 0);
+  PropState::Store(this, 0);
 }
 
 void ShowerScript::Describe(Fields& f) {
@@ -207,21 +207,21 @@ void SinkScript::Pour(bool on) {
     else SoundManager::instance->StopLoop();
   }
   Effect(waterPS.get(), on);
-  SetPropState(this, on ? 1 : 0);
+  PropState::Store(this, on ? 1 : 0);
 }
 
 void SinkScript::OnTap() {
   if (!PassPropTapGate()) return;
   SoundManager::Effect(tapSound);
-  Pour(PropState(this) != 1);
+  Pour(PropState::Stored(this) != 1);
 }
 
 void SinkScript::OnTapReleased() { ReleasePropTap(); }
 
 void SinkScript::Start() {
-  const int flag = RoomRestoreFlag(this);
-  if (flag == 0) SetPropState(this, 0);
-  else if (flag == 1 && PropState(this) == 1) Pour(true);
+  const int flag = PropState::RoomRestoreFlag(this);
+  if (flag == 0) PropState::Store(this, 0);
+  else if (flag == 1 && PropState::Stored(this) == 1) Pour(true);
 }
 
 void SinkScript::Describe(Fields& f) {
