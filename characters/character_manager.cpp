@@ -63,6 +63,7 @@ void CharacterManager::Start() {
 
   currentDressNumber = GetActiveDressNumber();
   currentPantNumber = GetActivePantNumber();
+  RestoreDress();
   addOffset = GameManager::addOffset;
   reductionOffset = GameManager::reductionOffset;
   isHealthBeingReduced = false;
@@ -465,6 +466,18 @@ int LastActive(const std::vector<Ref<GameObject>>& list, int keep) {
   return found;
 }
 }  // namespace
+
+void CharacterManager::RestoreDress() {
+  if (!PlayerPrefs::HasKey(dressKey())) return;
+  const int stored = PlayerPrefs::GetInt(dressKey());
+  if (stored < 0 || static_cast<size_t>(stored) >= arrayOfDress.size() || !arrayOfDress[static_cast<size_t>(stored)]) {
+    Warn(this, "the stored dress " + std::to_string(stored) + " under '" + dressKey() + "' is not one of its " +
+        std::to_string(arrayOfDress.size()) + " dresses; it keeps the dress the scene gives it");
+    return;
+  }
+  currentDressNumber = stored;
+  ChangeMyDressTo(stored);
+}
 
 void CharacterManager::ChangeMyDressTo(int index) { ShowOnly(arrayOfDress, index, gameObject(), "dress"); }
 void CharacterManager::ChangeMyPantTo(int index) { ShowOnly(arrayOfPants, index, gameObject(), "pants"); }

@@ -71,6 +71,9 @@ class CharacterManager : public Interactable {
   bool healthBeingReduced() const { return isHealthBeingReduced; }
   std::string moodKey() const { return name() + "mood"; }
   std::string firstTimeKey() const { return name() + "firstTime"; }
+  // The dress the pupil was last dressed in from the closet (an index of arrayOfDress); absent
+  // until the child first dresses the pupil.
+  std::string dressKey() const { return name() + "dress"; }
 
   float GroundLift() const override;
   void SortOnGround() override { ChangeMySortingOrderAccordingToWorld(); }
@@ -85,6 +88,7 @@ class CharacterManager : public Interactable {
   bool TryArea(sp::Collider2D* c, PlacingObjectData* area, Reach reach);
   void PutOnPoint(PlacingObjectData* A, sp::GameObject* p);
   void FindParts();
+  void RestoreDress();
   sp::Image* BarImage() const;
   void SetBar(float m);
   void SetFace(int index);

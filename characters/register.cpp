@@ -3,6 +3,11 @@
 #include "characters/character_bar_controller.h"
 #include "characters/character_button_notification_script.h"
 #include "characters/character_manager.h"
+#include "characters/closet_door_script.h"
+#include "characters/closet_lock_script.h"
+#include "characters/closet_unlock_script.h"
+#include "characters/cloth_attacher_objects.h"
+#include "characters/clothes_changing_script.h"
 #include "characters/eating_handler.h"
 #include "characters/fill_glass_script.h"
 #include "characters/fridge_handler.h"
@@ -34,5 +39,11 @@ void RegisterCharacterComponents() {
   RegisterComponent<FridgeHandler>("FridgeHandler");
   RegisterComponent<FridgeRefillScript>("FridgeRefillScript");
   RegisterComponent<FillGlassScript>("FillGlassScript");
+  RegisterComponent<ClothAttacherObjects>("ClothAttacherObjects");
+  RegisterComponent<MaleClothesChangingScript>("MaleClothesChangingScript");
+  RegisterComponent<FemaleClothesChangingScript>("FemaleClothesChangingScript");
+  RegisterComponent<ClosetDoorScript>("ClosetDoorScript");
+  RegisterComponent<ClosetLockScript>("ClosetLockScript");
+  RegisterComponent<ClosetUnlockScript>("ClosetUnlockScript");
   InstallCharacterHooks();
 }

@@ -211,7 +211,15 @@ bool ItemUnlockScript::CheckIndex(int index, const char* operation) const {
 // ---------------------------------------------------------------- looks of the guarded thing
 
 void ItemUnlockScript::ShowOpen(int i, bool raiseCanvas) {
-  GameObject* t = static_cast<size_t>(i) < toUnlockItem.size() ? toUnlockItem[static_cast<size_t>(i)].get() : nullptr;
+  ShowThingOpen(static_cast<size_t>(i) < toUnlockItem.size() ? toUnlockItem[static_cast<size_t>(i)].get() : nullptr,
+                raiseCanvas);
+}
+
+void ItemUnlockScript::ShowLocked(int i) {
+  ShowThingLocked(static_cast<size_t>(i) < toUnlockItem.size() ? toUnlockItem[static_cast<size_t>(i)].get() : nullptr);
+}
+
+void ItemUnlockScript::ShowThingOpen(GameObject* t, bool raiseCanvas) {
   if (!t) return;
   if (HasCollider(t)) {
     if (auto* sr = t->GetComponent<SpriteRenderer>()) sr->color = kOpenColor;
@@ -225,8 +233,7 @@ void ItemUnlockScript::ShowOpen(int i, bool raiseCanvas) {
   if (IsLocker(t)) SetLockerColliders(t, true);
 }
 
-void ItemUnlockScript::ShowLocked(int i) {
-  GameObject* t = toUnlockItem[static_cast<size_t>(i)].get();
+void ItemUnlockScript::ShowThingLocked(GameObject* t) {
   if (!t) return;
   if (HasCollider(t)) {
     if (auto* sr = t->GetComponent<SpriteRenderer>()) sr->color = kLockedColor;
@@ -249,8 +256,7 @@ void ItemUnlockScript::DisplayUnlockPopUp(int index) {
   if (IsUnlocked(index)) return;
   const size_t i = static_cast<size_t>(index);
   GameObject* item = toUnlockItem[i].get();
-  AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::LockButtonPressed,
-                                 ActiveSceneName() + " " + item->name + " lock pressed");
+  ReportLockPressed(index);
   EconomyHooks::DisableInteractiveItems();
   buttonIndex = index;
   state_ = State::Asking;
@@ -262,6 +268,11 @@ void ItemUnlockScript::DisplayUnlockPopUp(int index) {
   if (priceText) priceText->text = std::to_string(amountRequiredToUnlock[i]);
   PopIn(unlockPopUp.get());
   Time::SetTimeScale(0);
+}
+
+void ItemUnlockScript::ReportLockPressed(int i) {
+  AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::LockButtonPressed,
+                                 ActiveSceneName() + " " + toUnlockItem[static_cast<size_t>(i)]->name + " lock pressed");
 }
 
 void ItemUnlockScript::SetPicture(const GameObject* popUp, const std::vector<const Sprite*>& pictures, int i) {

@@ -69,14 +69,22 @@ class ItemUnlockScript : public sp::Component {
   void OnDisable() override;
   void Describe(sp::Fields& f) override;
 
+ protected:
+  // What a kind of lock does differently: whether a tap on a lock is reported, and which guarded
+  // things lock i opens or greys (here: toUnlockItem[i]).
+  virtual void ReportLockPressed(int i);
+  virtual void ShowOpen(int i, bool raiseCanvas);
+  virtual void ShowLocked(int i);
+  // The looks of one guarded thing.
+  static void ShowThingOpen(sp::GameObject* t, bool raiseCanvas);
+  static void ShowThingLocked(sp::GameObject* t);
+
  private:
   enum class State { Idle, Asking, NotEnough };
 
   std::string LockName(int i) const;
   bool CheckIndex(int index, const char* operation) const;
   void CheckLists() const;
-  void ShowOpen(int i, bool raiseCanvas);
-  void ShowLocked(int i);
   void Purchase(int i, int price);
   void Decline(int i);
   void ShowNotEnough(int i);

@@ -15,7 +15,11 @@ using namespace sp;
 
 ItemUnlockScript* LockScript::Unlocks() {
   Camera* cam = Camera::main();
-  return cam ? cam->gameObject()->GetComponent<ItemUnlockScript>() : nullptr;
+  if (!cam) return nullptr;
+  // The closet's offer is a kind of ItemUnlockScript too, with locks numbered of its own.
+  for (ItemUnlockScript* u : cam->gameObject()->GetComponents<ItemUnlockScript>())
+    if (std::string(u->TypeName()) == ItemUnlockScript::StaticTypeName()) return u;
+  return nullptr;
 }
 
 void LockScript::Awake() { RegisterOperation("AnimationEnd", [this] { AnimationEnd(); }); }

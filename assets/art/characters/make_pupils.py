@@ -16,6 +16,8 @@ their own colours.
 import json
 import os
 
+import outfits
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENE = os.path.join(HERE, "..", "..", "scenes", "common", "characters.json")
 INK = "#3a2a1a"
@@ -249,6 +251,7 @@ def write_all_art():
     write_svg(os.path.join(HERE, "mood_bar_fill.svg"), 80, 16, MOOD_FILL, "the green filling of the mood bar (drawn filled from the left)")
     write_svg(os.path.join(HERE, "..", "ui", "bar_slot.svg"), 160, 40, BAR_SLOT,
               "a soft spot on the pupils bar where one pupil stands")
+    outfits.write_outfit_art(write_svg, HERE, os.path.join(HERE, "..", "closet"))
 
 
 # ------------------------------------------------------------------------------------ templates
@@ -362,6 +365,28 @@ def pupil_template(p):
         n = f"Dress{i}"
         dress_names.append(n)
         torso.append(sprite(f"top_{style}", centre(f"top_{style}"), torso_at, o, tint=colour, extra=n, active=(i == 0)))
+    # The closet's outfits of the pupil's kind follow its own tops. Only one dress shows at a time,
+    # so they share the first top's order rather than pushing every later part's order up.
+    top_order = torso[0]["components"][0]["sortingOrder"]
+    kind = outfits.OUTFITS_GIRLS if p["girl"] else outfits.OUTFITS_BOYS
+    for k, (name, fit) in enumerate(kind.items()):
+        n = f"Dress{len(p['dresses']) + k}"
+        dress_names.append(n)
+        art = outfits.sprite_name(name, p["girl"])
+        x0, y0, x1, y1 = fit["box"]
+        node = {"name": n, "position": local(((x0 + x1) / 2, (y0 + y1) / 2), torso_at), "active": False,
+                "components": [{"type": "SpriteRenderer", "sprite": f"characters/{art}",
+                                "sortingLayerName": "Character_Layer", "sortingOrder": top_order}]}
+        if "back" in fit:
+            bx0, by0, bx1, by1 = fit["back_box"]
+            back_at = ((bx0 + bx1) / 2, (by0 + by1) / 2)
+            centre_at = ((x0 + x1) / 2, (y0 + y1) / 2)
+            # behind the arms, legs and hair, just over the shadow
+            node["children"] = [{"name": "Back", "position": local(back_at, centre_at),
+                                 "components": [{"type": "SpriteRenderer", "sprite": f"characters/{art}_back",
+                                                 "sortingLayerName": "Character_Layer",
+                                                 "sortingOrder": body[0]["components"][0]["sortingOrder"] + 1}]}]
+        torso.append(node)
     body.append({"name": "Torso", "position": local(torso_at, FEET), "children": torso})
 
     head = [sprite("head", centre("head"), HEAD, o, tint=p["skin"], extra="HeadShape"),
