@@ -125,6 +125,128 @@ def arrow(pointing_right, fill):
              f'<path d="{tip}" fill="#ffffff" stroke-width="5"/>', 5)
 
 
+# ------------------------------------------------------------------------------------ the template
+import json  # noqa: E402
+import sys  # noqa: E402
+
+sys.path.insert(0, os.path.join(HERE, "..", "characters"))
+import outfits  # noqa: E402
+
+SCENE = os.path.join(HERE, "..", "..", "scenes", "common", "closet.json")
+BODY_W, BODY_H = 440, 520
+RAIL_Y = 104  # px from the body's top
+BAY_X = {False: -0.995, True: 0.995}  # boys behind the left door, girls behind the right
+SHELF_Y = -1.64  # the bays' low shelf, where the arrows sit
+DRESS_ORDER, DOOR_ORDER, ARROW_ORDER = 40, 60, 62
+# The outfits hang larger than a pupil wears them, so that they fill their bays and are easy to
+# catch with a finger; a dress back on its hanger takes the rack's scale again.
+RACK_SCALE = 1.15
+LOCKED = [200, 200, 200, 128]
+# An everyday pupil has two tops of its own before the closet's outfits in its dress list.
+OWN_TOPS = 2
+
+
+def u(px):
+    return round(px / 100, 3)
+
+
+def sprite(name, layer, order, color=None):
+    c = {"type": "SpriteRenderer", "sprite": name, "sortingLayerName": layer, "sortingOrder": order}
+    if color:
+        c["color"] = color
+    return c
+
+
+def dress_node(k, name, fit, girl, rack_sprites):
+    art = outfits.sprite_name(name, girl)
+    x0, y0, x1, y1 = outfits.rack_box(fit)
+    w, h = x1 - x0, y1 - y0
+    # the hook's top rests just over the rail; the picture's centre is its pivot
+    hook_top = u(BODY_H / 2 - RAIL_Y) + 0.1
+    return {
+        "name": f"{'Girl' if girl else 'Boy'}Outfit{k}",
+        "tag": "FemaleDress" if girl else "MaleDress",
+        "position": [round(u(150 - (x0 + x1) / 2), 3), round(hook_top / RACK_SCALE - u(h) / 2, 3)],
+        "active": k == 0,
+        "components": [
+            sprite(f"closet/rack_{art}", "Default_Layer", DRESS_ORDER, LOCKED),
+            # the hanger's hook is left out: the dress is taken by its cloth
+            {"type": "BoxCollider2D", "size": [u(w - 10), u(h - 30)], "offset": [0, -0.15], "enabled": False},
+            {"type": "ClothAttacherObjects",
+             "arrayOfFoldedTextures": rack_sprites, "arrayOfUnfoldedTextures": rack_sprites,
+             "currentIndexHolding": OWN_TOPS + k, "targetObjectTag": "Character",
+             "tappingSound": "hanger_swish", "springBackSound": "spring_back",
+             "dressOnSound": "dress_sparkle", "dressOnSparkle": "/UnlockSparkles"}]}
+
+
+def rack_node(girl):
+    kind = outfits.OUTFITS_GIRLS if girl else outfits.OUTFITS_BOYS
+    rack_sprites = [f"closet/rack_{outfits.sprite_name(n, girl)}" for n in kind]
+    dresses = [dress_node(k, n, f, girl, rack_sprites) for k, (n, f) in enumerate(kind.items())]
+    return {"name": "GirlsRack" if girl else "BoysRack", "position": [BAY_X[girl], 0], "scale": RACK_SCALE,
+            "children": dresses}
+
+
+def arrow_node(girl, right):
+    script = "FemaleClothesChangingScript" if girl else "MaleClothesChangingScript"
+    return {"name": f"{'Girls' if girl else 'Boys'}Arrow{'Next' if right else 'Back'}",
+            "position": [round(BAY_X[girl] + (0.5 if right else -0.5), 3), SHELF_Y], "active": False,
+            "components": [sprite(f"closet/arrow_{'right' if right else 'left'}", "Default_Layer", ARROW_ORDER),
+                           {"type": "CircleCollider2D", "radius": 0.36},
+                           {"type": script, "clothesParentList": [f"../{'GirlsRack' if girl else 'BoysRack'}"],
+                            "direction": 1 if right else 0, "tapSound": "hanger_swish"}]}
+
+
+def door_node(girl):
+    name = "ClosetDoor (1)" if girl else "ClosetDoor"
+    side = "right" if girl else "left"
+    rack = "GirlsRack" if girl else "BoysRack"
+    arrows = "Girls" if girl else "Boys"
+    return {"name": name, "position": [round(0.935 if girl else -0.935, 3), -0.025],
+            "components": [{"type": "BoxCollider2D", "size": [1.87, 3.85]},
+                           {"type": "ClosetDoorScript", "openDoor": "./Open", "closeDoor": "./Shut",
+                            "clothes": [f"all:ClothAttacherObjects under ../{rack}"],
+                            "arrowButtons": [f"../{arrows}ArrowBack", f"../{arrows}ArrowNext"],
+                            "doorOpenSound": "closet_door_open", "doorCloseSound": "closet_door_close"}],
+            "children": [
+                {"name": "Shut", "components": [sprite(f"closet/door_{side}", "Default_Layer", DOOR_ORDER)]},
+                {"name": "Open", "position": [1.41 if girl else -1.41, 0], "active": False,
+                 "components": [sprite(f"closet/door_{side}_open", "Default_Layer", DOOR_ORDER)]}]}
+
+
+def lock_node():
+    wobble = {"name": "clickAnimation", "length": 0.45, "loop": False,
+              "curves": [{"path": "Picture", "property": "rotation",
+                          "keys": [[0, 0], [0.08, 16], [0.18, -14], [0.28, 9], [0.37, -5], [0.45, 0]]},
+                         {"path": "Picture", "property": "scale", "keys": [[0, 1], [0.1, 1.18], [0.45, 1]]}],
+              "events": [{"time": 0.45, "operation": "AnimationEnd"}]}
+    idle = {"name": "idle", "length": 2.4, "loop": True,
+            "curves": [{"path": "Picture", "property": "scale", "keys": [[0, 1], [1.2, 1.07], [2.4, 1]]}]}
+    # on the crown, where it neither hides the clothes nor moves with a door
+    return {"name": "ClosetLock", "position": [0, 2.05], "scale": 0.75,
+            "components": [{"type": "BoxCollider2D", "size": [1.1, 1.35]},
+                           {"type": "Animator", "clips": [idle, wobble]},
+                           {"type": "ClosetLockScript", "clickSound": "lock_rattle", "index": 0}],
+            "children": [{"name": "Picture",
+                          "components": [sprite("ui/lock", "Default_Layer", 5000)]}]}
+
+
+def closet_template():
+    return {"Closet": {
+        "components": [sprite("closet/closet_body", "Default", 10)],
+        "children": [rack_node(False), rack_node(True),
+                     arrow_node(False, False), arrow_node(False, True),
+                     arrow_node(True, False), arrow_node(True, True),
+                     door_node(False), door_node(True), lock_node()]}}
+
+
+def write_template():
+    sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools"))
+    from convert_scenes import compact  # the scenes' own layout: short lists on one line
+    with open(SCENE, "w") as f:
+        f.write(compact({"templates": closet_template()}, 1, 0) + "\n")
+
+
 if __name__ == "__main__":
     write_svg("closet_body", 440, 520, BODY,
               "the closet's body: crown with a heart, two dark bays with a shiny hanging rail each, a middle post, "
@@ -139,3 +261,8 @@ if __name__ == "__main__":
               "the right closet door swung open to the right: its inside shows two hooks with a scarf and a bag")
     write_svg("arrow_left", 80, 80, arrow(False, "#ff9f1c"), "an orange round button with a white arrow to the left")
     write_svg("arrow_right", 80, 80, arrow(True, "#ff9f1c"), "an orange round button with a white arrow to the right")
+    write_svg("offer", 320, 220,
+              '<g transform="translate(-66,-56)">' + outfits.OUTFITS_BOYS["sailor"]["front"] + '</g>'
+              '<g transform="translate(80,-66)">' + outfits.OUTFITS_GIRLS["princess"]["front"] + '</g>',
+              "the closet's offer: a sailor top and a princess gown side by side")
+    write_template()
