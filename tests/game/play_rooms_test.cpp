@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "characters/character_bar_controller.h"
+#include "characters/cloth_attacher_objects.h"
 #include "economy/coin_collection_system.h"
 #include "economy/item_unlock_script.h"
 #include "platform/camera.h"
@@ -294,8 +295,12 @@ TEST_P(PlayRooms, AreFurnishedRoomsWiderThanTheScreenWhoseEveryThingIsRemembered
   ASSERT_TRUE(bg);
   EXPECT_NEAR(bg->GetComponent<SpriteRenderer>()->bounds().size().x / 19.2f, 2.5f, 0.01f);
 
+  // A closet's dress is never put down in the room: it goes on a pupil or back onto its hanger,
+  // so it has no places, no floor and nothing of its own to save (closet_test.cpp tests it).
+  auto onARack = [](Interactable* it) { return dynamic_cast<ClothAttacherObjects*>(it) != nullptr; };
   // Pupils and the room's things alike make their sounds and know where they may be put.
   for (auto* it : engine.scene().FindAll<Interactable>()) {
+    if (onARack(it)) continue;
     SCOPED_TRACE(it->gameObject()->Path());
     EXPECT_TRUE(it->tappingSound);
     EXPECT_FALSE(it->arrayOfObjectPlacedSounds.empty());
@@ -307,6 +312,7 @@ TEST_P(PlayRooms, AreFurnishedRoomsWiderThanTheScreenWhoseEveryThingIsRemembered
   auto* lock = EnableDisableItems::instance.get();
   ASSERT_TRUE(saver && sorter && lock);
   auto items = InRoom<Interactable>();
+  std::erase_if(items, onARack);
   EXPECT_GE(std::count_if(items.begin(), items.end(), [](Interactable* it) { return it->gameObject()->activeInHierarchy(); }),
             static_cast<long>(c.minThings))
       << "things to play with on entering";
