@@ -166,12 +166,16 @@ OUTFITS_GIRLS["ballerina"] = dict(
 
 OUTFITS_GIRLS["fairy"] = dict(
     box=(92, 118, 208, 254),
-    back_box=(50, 104, 250, 226),
-    back=g('<path d="M146,150 Q100,96 64,112 Q46,140 80,166 Q110,176 146,160 Z" fill="#bfeaff" fill-opacity="0.9"/>'
-           '<path d="M146,164 Q108,170 84,196 Q84,222 112,220 Q136,206 148,172 Z" fill="#d9c2ff" fill-opacity="0.9"/>'
-           '<path d="M154,150 Q200,96 236,112 Q254,140 220,166 Q190,176 154,160 Z" fill="#bfeaff" fill-opacity="0.9"/>'
-           '<path d="M154,164 Q192,170 216,196 Q216,222 188,220 Q164,206 152,172 Z" fill="#d9c2ff" fill-opacity="0.9"/>'
-           '<path d="M80,128 Q96,122 110,128 M220,128 Q204,122 190,128" fill="none" stroke="#ffffff" stroke-width="5"/>', 4),
+    back_box=(30, 112, 270, 252),
+    # folded closer on the hanger, so that they stay inside the closet's bay
+    rack_back_scale=0.62,
+    # big enough to show beside the arms and below a girl's bunches
+    back=g('<path d="M146,158 Q96,104 48,126 Q26,160 62,192 Q104,204 146,172 Z" fill="#a8e2ff"/>'
+           '<path d="M146,176 Q104,184 74,214 Q72,246 106,244 Q136,226 148,184 Z" fill="#d4b8ff"/>'
+           '<path d="M154,158 Q204,104 252,126 Q274,160 238,192 Q196,204 154,172 Z" fill="#a8e2ff"/>'
+           '<path d="M154,176 Q196,184 226,214 Q228,246 194,244 Q164,226 152,184 Z" fill="#d4b8ff"/>'
+           '<path d="M58,140 Q78,128 100,134 M242,140 Q222,128 200,134" fill="none" stroke="#ffffff" stroke-width="6"/>'
+           '<path d="M88,222 Q98,212 112,214 M212,222 Q202,212 188,214" fill="none" stroke="#ffffff" stroke-width="5"/>', 4),
     front=g('<path d="M116,130 Q150,124 184,130 L190,188 Q150,196 110,188 Z" fill="#5fd08a"/>'
             '<path d="M108,186 L94,236 L116,226 L124,250 L140,230 L150,252 L160,230 L176,250 L184,226 L206,236 L192,186 Z" fill="#7ee0a0"/>'
             '<path d="M124,200 L122,226 M150,200 V236 M176,200 L178,226" fill="none" stroke="#4cb877" stroke-width="4"/>'
@@ -229,10 +233,24 @@ def sprite_name(name, girl):
     return f"outfit_{'girl' if girl else 'boy'}_{name}"
 
 
+BACK_PIVOT = (150, 176)  # the middle of the back, which a folded back part closes towards
+
+
+def rack_back(o):
+    """The back part as it hangs on the hanger: its box and its drawing."""
+    k = o.get("rack_back_scale", 1.0)
+    px, py = BACK_PIVOT
+    bx0, by0, bx1, by1 = o["back_box"]
+    box = tuple(round(v) for v in (px + (bx0 - px) * k, py + (by0 - py) * k, px + (bx1 - px) * k, py + (by1 - py) * k))
+    body = o["back"] if k == 1.0 else (f'<g transform="translate({px},{py}) scale({k}) translate({-px},{-py})">'
+                                       f'{o["back"]}</g>')
+    return box, body
+
+
 def rack_box(o):
     x0, y0, x1, y1 = o["box"]
     if "back_box" in o:
-        bx0, by0, bx1, by1 = o["back_box"]
+        (bx0, by0, bx1, by1), _ = rack_back(o)
         x0, y0, x1, y1 = min(x0, bx0), min(y0, by0), max(x1, bx1), max(y1, by1)
     return (min(x0, 96), RACK_TOP, max(x1, 204), y1)
 
@@ -252,5 +270,5 @@ def write_outfit_art(write_svg, here, closet_dir):
                       o["note"] + " (the part behind the pupil)")
         rx0, ry0, rx1, ry1 = rack_box(o)
         write_svg(os.path.join(closet_dir, "rack_" + n + ".svg"), rx1 - rx0, ry1 - ry0,
-                  f'<g transform="translate({-rx0},{-ry0})">{o.get("back", "")}{HANGER}{o["front"]}</g>',
+                  f'<g transform="translate({-rx0},{-ry0})">{rack_back(o)[1] if "back" in o else ""}{HANGER}{o["front"]}</g>',
                   o["note"] + ", on a wooden hanger")
