@@ -47,4 +47,8 @@ TEST(ClosetRun, BoughtClothesAndADressedPupilOutliveLeavingAndARestart) {
   EXPECT_EQ(ObjectAt(dump, "/Main Camera/CharacterBar/Slot3/Sam/Body/Torso/Dress0")["active"], true)
       << "the others wear what they wore";
   EXPECT_EQ(ObjectAt(dump, "/Room/Closet/ClosetLock")["active"], false) << "the clothes stay bought";
+  // The saved visit left both doors open: they are found open, the rack's arrows out.
+  for (const std::string door : {"ClosetDoor", "ClosetDoor (1)"})
+    EXPECT_EQ(ObjectAt(dump, "/Room/Closet/" + door + "/Open")["active"], true) << door;
+  EXPECT_EQ(ObjectAt(dump, "/Room/Closet/GirlsArrowNext")["active"], true);
 }
