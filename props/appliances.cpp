@@ -66,8 +66,6 @@ bool Overlap(const Bounds& a, const Bounds& b) {
   return a.min().x <= b.max().x && b.min().x <= a.max().x && a.min().y <= b.max().y && b.min().y <= a.max().y;
 }
 
-void StoreState(const Component* c, bool open) { PlayerPrefs::SetInt(c->name(), open ? 1 : 0); }
-bool StoredOpen(const Component* c) { return PlayerPrefs::GetInt(c->name(), 0) == 1; }
 
 }  // namespace
 
@@ -130,13 +128,13 @@ void WashingMachineDoorScript::Awake() {
 }
 
 void WashingMachineDoorScript::Start() {
-  if (PropState::RoomRestoreFlag(this) == 1 && StoredOpen(this)) {
+  if (PropState::RoomRestoreFlag(this) == 1 && PropState::Stored(this) == PropState::kOpen) {
     ShowOpen();
     MakeItemsInteractable();
     return;
   }
   ShowClosed();
-  StoreState(this, false);
+  PropState::Store(this, PropState::kClosed);
 }
 
 void WashingMachineDoorScript::ShowClosed() {
@@ -166,7 +164,7 @@ void WashingMachineDoorScript::Tap() {
     // Not at once: the finger that opened the door must not pick the shirt behind it.
     Invoke("MakeItemsInteractable", 0.5f);
   }
-  StoreState(this, isDoorOpen);
+  PropState::Store(this, isDoorOpen ? PropState::kOpen : PropState::kClosed);
   CheckTheMachine();
 }
 
@@ -183,9 +181,9 @@ void WashingMachineDoorScript::Describe(Fields& f) {
 void WashingMachineDoorScript::DumpState(Fields& f) { f.Field("isDoorOpen", isDoorOpen); }
 
 void DetergentDrawerScript::Start() {
-  const bool open = PropState::RoomRestoreFlag(this) == 1 && StoredOpen(this);
+  const bool open = PropState::RoomRestoreFlag(this) == 1 && PropState::Stored(this) == PropState::kOpen;
   Show(open);
-  if (!open) StoreState(this, false);
+  if (!open) PropState::Store(this, PropState::kClosed);
 }
 
 void DetergentDrawerScript::Show(bool open) {
@@ -199,7 +197,7 @@ void DetergentDrawerScript::Tap() {
   if (!PassPropTapGate()) return;
   Show(!isDoorOpen);
   SoundManager::Effect(isDoorOpen ? doorOpenSound : doorCloseSound);
-  StoreState(this, isDoorOpen);
+  PropState::Store(this, isDoorOpen ? PropState::kOpen : PropState::kClosed);
   CheckTheMachine();
 }
 
@@ -342,9 +340,9 @@ void MachineSwitchScript::DumpState(Fields& f) { f.Field("washing", washing_); }
 // ---------------------------------------------------------------- microwave
 
 void MicrowaveDoorScript::Start() {
-  const bool open = PropState::RoomRestoreFlag(this) == 1 && StoredOpen(this);
+  const bool open = PropState::RoomRestoreFlag(this) == 1 && PropState::Stored(this) == PropState::kOpen;
   Show(open);
-  if (!open) StoreState(this, false);
+  if (!open) PropState::Store(this, PropState::kClosed);
 }
 
 void MicrowaveDoorScript::Show(bool open) {
@@ -361,7 +359,7 @@ void MicrowaveDoorScript::Tap() {
   if (!PassPropTapGate()) return;
   Show(!isDoorOpen);
   SoundManager::Effect(isDoorOpen ? doorOpenSound : doorCloseSound);
-  StoreState(this, isDoorOpen);
+  PropState::Store(this, isDoorOpen ? PropState::kOpen : PropState::kClosed);
 }
 
 void MicrowaveDoorScript::OnColliderReleased() { ReleasePropTap(); }

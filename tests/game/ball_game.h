@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,8 @@
 
 #include "ads_analytics/mob_ads_network.h"
 #include "platform/ads.h"
+#include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
 #include "platform/ui.h"
@@ -181,6 +184,40 @@ class BallGame : public ::testing::Test {
     for (auto& e : errors)
       if (e.rfind(want, 0) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << field << ": " << (errors.empty() ? "no error" : errors[0]);
+  }
+};
+
+// Every text the game reports, in order.
+class ReportedTexts : public sp::AnalyticsService {
+ public:
+  explicit ReportedTexts(std::vector<std::string>* texts) : texts_(texts) {}
+  bool initializeOnStartup() const override { return true; }
+  void CustomEvent(const std::string&, const std::map<std::string, std::string>& p) override {
+    for (auto& [k, v] : p) texts_->push_back(v);
+  }
+  void Flush() override {}
+
+ private:
+  std::vector<std::string>* texts_;
+};
+
+// A ball game whose sounds and reported texts the test reads.
+class RecordedBallGame : public BallGame {
+ protected:
+  sp::RecordingAudio* audio = nullptr;
+  std::vector<std::string> reported;
+
+  void SetUp() override {
+    BallGame::SetUp();
+    auto rec = std::make_unique<sp::RecordingAudio>();
+    audio = rec.get();
+    sp::AudioBackend::SetCurrent(std::move(rec));
+    sp::SetAnalytics(std::make_unique<ReportedTexts>(&reported));
+  }
+  void TearDown() override {
+    sp::SetAnalytics(nullptr);
+    sp::AudioBackend::SetCurrent(std::make_unique<sp::RecordingAudio>());
+    BallGame::TearDown();
   }
 };
 

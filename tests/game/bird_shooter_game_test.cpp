@@ -27,37 +27,8 @@ const Vec2 kRight{-6.7f, -1.1f};
 // Straight above the muzzle, in the path of a shot with the cannon upright.
 const Vec2 kInTheLine{0, 1.6f};
 
-class Texts : public AnalyticsService {
- public:
-  explicit Texts(std::vector<std::string>* texts) : texts_(texts) {}
-  bool initializeOnStartup() const override { return true; }
-  void CustomEvent(const std::string&, const std::map<std::string, std::string>& p) override {
-    for (auto& [k, v] : p) texts_->push_back(v);
-  }
-  void Flush() override {}
-
- private:
-  std::vector<std::string>* texts_;
-};
-
-class BirdShooter : public ball_game::BallGame {
+class BirdShooter : public ball_game::RecordedBallGame {
  protected:
-  RecordingAudio* audio = nullptr;
-  std::vector<std::string> reported;
-
-  void SetUp() override {
-    BallGame::SetUp();
-    auto rec = std::make_unique<RecordingAudio>();
-    audio = rec.get();
-    AudioBackend::SetCurrent(std::move(rec));
-    SetAnalytics(std::make_unique<Texts>(&reported));
-  }
-  void TearDown() override {
-    SetAnalytics(nullptr);
-    AudioBackend::SetCurrent(std::make_unique<RecordingAudio>());
-    BallGame::TearDown();
-  }
-
   GameConsoleScript* Game() const { return GameConsoleScript::instance.get(); }
   // A finger on a console button for some frames.
   void Hold(Vec2 world, int frames = 1) {

@@ -46,38 +46,8 @@ constexpr const char* kCarParking = "10. Car Parking Scene";
 constexpr const char* kBirds = "17. Bird Shooting Scene";
 constexpr const char* kFishing = "13. Fishing Scene";
 
-// Every text the game reports, in order.
-class ReportedTexts : public AnalyticsService {
- public:
-  explicit ReportedTexts(std::vector<std::string>* texts) : texts_(texts) {}
-  bool initializeOnStartup() const override { return true; }
-  void CustomEvent(const std::string&, const std::map<std::string, std::string>& p) override {
-    for (auto& [k, v] : p) texts_->push_back(v);
-  }
-  void Flush() override {}
-
- private:
-  std::vector<std::string>* texts_;
-};
-
-class MinigameEntry : public ball_game::BallGame {
+class MinigameEntry : public ball_game::RecordedBallGame {
  protected:
-  RecordingAudio* audio = nullptr;
-  std::vector<std::string> reported;
-
-  void SetUp() override {
-    BallGame::SetUp();
-    auto rec = std::make_unique<RecordingAudio>();
-    audio = rec.get();
-    AudioBackend::SetCurrent(std::move(rec));
-    SetAnalytics(std::make_unique<ReportedTexts>(&reported));
-  }
-  void TearDown() override {
-    SetAnalytics(nullptr);
-    AudioBackend::SetCurrent(std::make_unique<RecordingAudio>());
-    BallGame::TearDown();
-  }
-
   bool RunUntilScene(const std::string& scene, float seconds) {
     for (float t = 0; t < seconds; t += kDt) {
       if (SceneManager::activeSceneName() == scene) return true;
