@@ -180,37 +180,47 @@ void WashingMachineDoorScript::Describe(Fields& f) {
 }
 void WashingMachineDoorScript::DumpState(Fields& f) { f.Field("isDoorOpen", isDoorOpen); }
 
-void DetergentDrawerScript::Start() {
+void ApplianceFlap::Start() {
   const bool open = PropState::RoomRestoreFlag(this) == 1 && PropState::Stored(this) == PropState::kOpen;
   Show(open);
   if (!open) PropState::Store(this, PropState::kClosed);
 }
 
-void DetergentDrawerScript::Show(bool open) {
+void ApplianceFlap::ShowFlap(bool open, Vec2 openOffset, Vec2 openSize, Vec2 closedOffset, Vec2 closedSize) {
   isDoorOpen = open;
   SetPicture(gameObject(), open ? openDoor : closeDoor);
-  SetBox(gameObject(), open ? kOpenOffset : kClosedOffset, open ? kOpenSize : kClosedSize);
-  if (detergentCollider) detergentCollider->SetEnabled(open);
+  SetBox(gameObject(), open ? openOffset : closedOffset, open ? openSize : closedSize);
 }
 
-void DetergentDrawerScript::Tap() {
+void ApplianceFlap::Tap() {
   if (!PassPropTapGate()) return;
   Show(!isDoorOpen);
   SoundManager::Effect(isDoorOpen ? doorOpenSound : doorCloseSound);
   PropState::Store(this, isDoorOpen ? PropState::kOpen : PropState::kClosed);
-  CheckTheMachine();
+  Tapped();
 }
 
-void DetergentDrawerScript::OnColliderReleased() { ReleasePropTap(); }
+void ApplianceFlap::OnColliderReleased() { ReleasePropTap(); }
 
-void DetergentDrawerScript::Describe(Fields& f) {
-  f.Field("detergentCollider", detergentCollider);
+void ApplianceFlap::DescribeFlap(Fields& f) {
   f.Field("openDoor", openDoor);
   f.Field("closeDoor", closeDoor);
   f.Field("doorOpenSound", doorOpenSound);
   f.Field("doorCloseSound", doorCloseSound);
 }
-void DetergentDrawerScript::DumpState(Fields& f) { f.Field("isDoorOpen", isDoorOpen); }
+void ApplianceFlap::DumpState(Fields& f) { f.Field("isDoorOpen", isDoorOpen); }
+
+void DetergentDrawerScript::Show(bool open) {
+  ShowFlap(open, kOpenOffset, kOpenSize, kClosedOffset, kClosedSize);
+  if (detergentCollider) detergentCollider->SetEnabled(open);
+}
+
+void DetergentDrawerScript::Tapped() { CheckTheMachine(); }
+
+void DetergentDrawerScript::Describe(Fields& f) {
+  f.Field("detergentCollider", detergentCollider);
+  DescribeFlap(f);
+}
 
 void DetergentScript::OnTriggerEnter2D(Collider2D* other) {
   if (other && collisionObject && other->gameObject()->name == collisionObject->name) Pour(other->gameObject());
@@ -339,39 +349,18 @@ void MachineSwitchScript::DumpState(Fields& f) { f.Field("washing", washing_); }
 
 // ---------------------------------------------------------------- microwave
 
-void MicrowaveDoorScript::Start() {
-  const bool open = PropState::RoomRestoreFlag(this) == 1 && PropState::Stored(this) == PropState::kOpen;
-  Show(open);
-  if (!open) PropState::Store(this, PropState::kClosed);
-}
-
 void MicrowaveDoorScript::Show(bool open) {
-  isDoorOpen = open;
-  SetPicture(gameObject(), open ? openDoor : closeDoor);
-  SetBox(gameObject(), open ? kOpenOffset : kClosedOffset, open ? kOpenSize : kClosedSize);
+  ShowFlap(open, kOpenOffset, kOpenSize, kClosedOffset, kClosedSize);
   SetDraggable(placingObjectInMachine.get(), open);
   SetAreaCollider(placingObjectInMachine.get(), open);
   // The door as the child sees it is the door the oven believes in, from the very first visit.
   GameManager::microwaveDoorClosed = !open;
 }
 
-void MicrowaveDoorScript::Tap() {
-  if (!PassPropTapGate()) return;
-  Show(!isDoorOpen);
-  SoundManager::Effect(isDoorOpen ? doorOpenSound : doorCloseSound);
-  PropState::Store(this, isDoorOpen ? PropState::kOpen : PropState::kClosed);
-}
-
-void MicrowaveDoorScript::OnColliderReleased() { ReleasePropTap(); }
-
 void MicrowaveDoorScript::Describe(Fields& f) {
   f.Field("placingObjectInMachine", placingObjectInMachine);
-  f.Field("openDoor", openDoor);
-  f.Field("closeDoor", closeDoor);
-  f.Field("doorOpenSound", doorOpenSound);
-  f.Field("doorCloseSound", doorCloseSound);
+  DescribeFlap(f);
 }
-void MicrowaveDoorScript::DumpState(Fields& f) { f.Field("isDoorOpen", isDoorOpen); }
 
 void MicroWaveSwitchScript::Awake() { RegisterOperation("HeatFood", [this] { HeatFood(); }); }
 

@@ -88,15 +88,11 @@ class WashingMachineDoorScript : public sp::Component {
   void ShowOpen();
 };
 
-// The detergent drawer; the pour target inside it is reachable only while it is pulled out.
-class DetergentDrawerScript : public sp::Component {
+// A machine's flap that a tap opens and shuts with its sound, showing its open or closed picture
+// and box; it stays open across visits only when the room comes back from its saved visit. What
+// the open flap gives access to is the kind's own.
+class ApplianceFlap : public sp::Component {
  public:
-  SP_COMPONENT(DetergentDrawerScript)
-
-  static constexpr sp::Vec2 kClosedOffset{0, 0}, kClosedSize{0.85f, 0.4f};
-  static constexpr sp::Vec2 kOpenOffset{0, -0.48f}, kOpenSize{0.85f, 0.4f};
-
-  sp::Ref<sp::Collider2D> detergentCollider;
   const sp::Sprite* openDoor = nullptr;
   const sp::Sprite* closeDoor = nullptr;
   const sp::AudioClip* doorOpenSound = nullptr;
@@ -108,11 +104,33 @@ class DetergentDrawerScript : public sp::Component {
   void Start() override;
   void OnColliderPressed() override { Tap(); }
   void OnColliderReleased() override;
-  void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 
- private:
-  void Show(bool open);
+ protected:
+  // The flap's pictures and sounds, after the kind's own fields.
+  void DescribeFlap(sp::Fields& f);
+  // Shows the flap open or shut with the kind's box, then what the kind opens behind it.
+  void ShowFlap(bool open, sp::Vec2 openOffset, sp::Vec2 openSize, sp::Vec2 closedOffset, sp::Vec2 closedSize);
+  virtual void Show(bool open) = 0;
+  // After a tap has opened or shut the flap.
+  virtual void Tapped() {}
+};
+
+// The detergent drawer; the pour target inside it is reachable only while it is pulled out.
+class DetergentDrawerScript : public ApplianceFlap {
+ public:
+  SP_COMPONENT(DetergentDrawerScript)
+
+  static constexpr sp::Vec2 kClosedOffset{0, 0}, kClosedSize{0.85f, 0.4f};
+  static constexpr sp::Vec2 kOpenOffset{0, -0.48f}, kOpenSize{0.85f, 0.4f};
+
+  sp::Ref<sp::Collider2D> detergentCollider;
+
+  void Describe(sp::Fields& f) override;
+
+ protected:
+  void Show(bool open) override;
+  void Tapped() override;
 };
 
 // The draggable detergent bottle: brought to the open drawer it tips over and pours by itself,
@@ -179,7 +197,7 @@ class MachineSwitchScript : public sp::Component {
 
 // ---------------------------------------------------------------- microwave
 
-class MicrowaveDoorScript : public sp::Component {
+class MicrowaveDoorScript : public ApplianceFlap {
  public:
   SP_COMPONENT(MicrowaveDoorScript)
 
@@ -187,22 +205,11 @@ class MicrowaveDoorScript : public sp::Component {
   static constexpr sp::Vec2 kOpenOffset{1.202578f, 0}, kOpenSize{0.725157f, 1.52f};
 
   sp::Ref<PlacingObjectData> placingObjectInMachine;
-  const sp::Sprite* openDoor = nullptr;
-  const sp::Sprite* closeDoor = nullptr;
-  const sp::AudioClip* doorOpenSound = nullptr;
-  const sp::AudioClip* doorCloseSound = nullptr;
-  bool isDoorOpen = false;
 
-  void Tap();
-
-  void Start() override;
-  void OnColliderPressed() override { Tap(); }
-  void OnColliderReleased() override;
   void Describe(sp::Fields& f) override;
-  void DumpState(sp::Fields& f) override;
 
- private:
-  void Show(bool open);
+ protected:
+  void Show(bool open) override;
 };
 
 class MicroWaveSwitchScript : public sp::Component {
