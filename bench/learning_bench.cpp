@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "minigames/blackboard/black_board_script.h"
 #include "minigames/light_experiment/circuit.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -26,6 +28,8 @@ struct Board {
   sp::Engine engine;
   std::unique_ptr<sp::SdlApp> app;
   BlackBoardScript* chalk = nullptr;
+  sp::GameObject* room = nullptr;
+  sp::SpritePaint* paint = nullptr;
 
   Board() {
     sp::SetLogEcho(false);
@@ -40,16 +44,34 @@ struct Board {
     cam->tag = "MainCamera";
     cam->AddComponent<sp::Camera>();
     cam->SetPosition({0, 0, -10});
+    // The board's picture at the size of the game's (opaque, as the room art is).
+    const int w = 1440, h = 1080;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = 46;
+      px[i + 1] = static_cast<uint8_t>(110 + (i / 4) % 7);
+      px[i + 2] = 84;
+      px[i + 3] = 255;
+    }
+    app->renderer().RegisterPixels("bench/board", w, h, px);
+    room = scene.CreateObject("Room");
+    auto* picture = room->AddComponent<sp::SpriteRenderer>();
+    picture->sprite = sp::Assets::MakeSprite("bench/board", w, h);
+    picture->sortingLayerName = "Background";
+    paint = room->AddComponent<sp::SpritePaint>();
     auto* line = scene.CreateObject("Stroke");
     auto* lr = line->AddComponent<sp::LineRenderer>();
     lr->startWidth = 0.17f;
     lr->endWidth = 0.15f;
     lr->startColor = sp::Color::Bytes(255, 253, 245, 224);
     lr->endColor = sp::Color::Bytes(255, 246, 220, 176);
+    lr->sortingLayerName = "Background";
+    lr->sortingOrder = 1;
     line->SetActive(false);
     auto* o2 = scene.CreateObject("chalk");
     chalk = o2->AddComponent<BlackBoardScript>();
     chalk->lineObject = line;
+    chalk->paintOnto = room;
     chalk->minStep = 0;  // every one of the scribble's points is kept
     engine.ApplySceneChange();
     engine.Frame(1.0f / 60);
@@ -67,9 +89,10 @@ void BM_ChalkStrokeAdding10000Points(benchmark::State& state) {
     // A stroke starts with its first point twice.
     b.chalk->StartStroke(Board::Tip(0));
     for (int i = 2; i < kStrokePoints; ++i) b.chalk->AddPoint(Board::Tip(i));
-    benchmark::DoNotOptimize(b.chalk->lineRenderer->points.data());
+    benchmark::DoNotOptimize(b.paint->strokes().data());
     state.PauseTiming();
-    for (auto& s : b.chalk->strokes()) sp::Destroy(s.get());
+    b.chalk->DonotDrawWithChalk();
+    b.paint->Clear();
     b.engine.Frame(1.0f / 60);
     state.ResumeTiming();
   }
@@ -78,25 +101,49 @@ void BM_ChalkStrokeAdding10000Points(benchmark::State& state) {
 }
 BENCHMARK(BM_ChalkStrokeAdding10000Points)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Drawing with the headless software renderer, which fills every triangle on the CPU (a window
-// draws on the graphics card). A letter is won after about a hundred moves over it, so a game's
-// strokes hold hundreds of points; 10,000 is far beyond a game.
+// A frame of a child drawing, in the headless software renderer (which fills every triangle on
+// the CPU; a window draws on the graphics card): the tip moves on by one point and the board is
+// drawn, with the stroke already holding the given number of points. A letter is won after about
+// a hundred moves over it, so a game's strokes hold hundreds of points; 10,000 is far beyond a
+// game. The stroke's share of the frame is this less BM_ChalkBoardDrawingNoStroke.
 void BM_ChalkStrokeDrawing(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   Board b;
   b.chalk->StartStroke(Board::Tip(0));
-  for (int i = 2; i < points; ++i) b.chalk->AddPoint(Board::Tip(i));
-  for (auto _ : state) b.app->renderer().Draw(b.engine.scene());
-  state.counters["points"] = static_cast<double>(b.chalk->lineRenderer->points.size());
+  int i = 2;
+  for (; i < points; ++i) b.chalk->AddPoint(Board::Tip(i));
+  b.app->renderer().Draw(b.engine.scene());
+  for (auto _ : state) {
+    b.chalk->AddPoint(Board::Tip(i++));
+    b.chalk->LateUpdate();
+    b.app->renderer().Draw(b.engine.scene());
+  }
+  state.counters["points"] = static_cast<double>(b.chalk->pointsDrawn());
+  state.counters["live_points"] = static_cast<double>(b.chalk->lineRenderer->points.size());
 }
 BENCHMARK(BM_ChalkStrokeDrawing)->Arg(300)->Arg(kStrokePoints)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same frame with no stroke, to tell the stroke's own share from the full-screen clear.
+// The same frame with a clean board, to tell the stroke's own share from the board's picture and
+// the full-screen clear.
 void BM_ChalkBoardDrawingNoStroke(benchmark::State& state) {
   Board b;
   for (auto _ : state) b.app->renderer().Draw(b.engine.scene());
 }
 BENCHMARK(BM_ChalkBoardDrawingNoStroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The one frame that paints the whole 10,000-point stroke again from its kept lines (after the
+// renderer lost its pictures, e.g. the graphics device was reset).
+void BM_ChalkBoardRepainting10000Points(benchmark::State& state) {
+  Board b;
+  b.chalk->StartStroke(Board::Tip(0));
+  for (int i = 2; i < kStrokePoints; ++i) b.chalk->AddPoint(Board::Tip(i));
+  for (auto _ : state) {
+    b.app->renderer().ClearCaches();
+    b.app->renderer().Draw(b.engine.scene());
+  }
+  state.counters["pieces"] = static_cast<double>(b.paint->strokes().size());
+}
+BENCHMARK(BM_ChalkBoardRepainting10000Points)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Every way to join the eight terminals into groups (the 4,140 partitions of eight things), each
 // laid as a chain of wires inside every group: every connection a child's wiring can make.

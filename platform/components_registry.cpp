@@ -23,6 +23,7 @@ void RegisterPlatformComponents() {
   Add<SpriteRenderer>();
   Add<SpriteMask>();
   Add<LineRenderer>();
+  Add<SpritePaint>();
   Add<Camera>();
   Add<AudioSource>();
   Add<Canvas>();

@@ -1,6 +1,7 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/fields.h"
 
@@ -92,6 +93,37 @@ void LineRenderer::Describe(Fields& f) {
   f.Field("endWidth", endWidth);
   f.Field("startColor", startColor);
   f.Field("endColor", endColor);
+}
+
+uint64_t SpritePaint::NextRevision() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+void SpritePaint::Paint(const LineRenderer& line) {
+  if (line.points.size() < 2) return;
+  const GameObject* self = gameObject();
+  const GameObject* from = line.gameObject();
+  Stroke s;
+  s.points.reserve(line.points.size());
+  for (const Vec3& p : line.points) {
+    const Vec3 world = line.useWorldSpace ? p : from->TransformPoint(p);
+    s.points.push_back(self->InverseTransformPoint(world).xy());
+  }
+  // Widths are measured across the line; a sprite scaled unevenly gets the mean of its two scales.
+  const Vec3 k = self->lossyScale();
+  const float scale = (std::fabs(k.x) + std::fabs(k.y)) * 0.5f;
+  const float toLocal = scale > 1e-6f ? 1.0f / scale : 1.0f;
+  s.startWidth = line.startWidth * toLocal;
+  s.endWidth = line.endWidth * toLocal;
+  s.startColor = line.startColor;
+  s.endColor = line.endColor;
+  strokes_.push_back(std::move(s));
+}
+
+void SpritePaint::Clear() {
+  strokes_.clear();
+  revision_ = NextRevision();
 }
 
 void SetSortingLayer(GameObject* o, const std::string& layer, bool includeInactive) {

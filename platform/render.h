@@ -1,5 +1,6 @@
 #pragma once
 // What can be drawn: sprites, lines and particles share sorting by layer and order.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,37 @@ class LineRenderer : public Renderer {
   void SetPosition(int i, Vec3 p) { if (i >= 0 && i < positionCount()) points[static_cast<size_t>(i)] = p; }
   Bounds bounds() const override;
   void Describe(Fields& f) override;
+};
+
+// Lines painted onto the picture of the sprite on the same object. What is painted becomes part
+// of that picture: it is drawn with the sprite, under whatever is drawn over the sprite, and costs
+// a frame no more than the sprite alone however much has been painted. A line is painted as it is
+// at the moment of Paint (points, widths and colours), in the object's own coordinates, so the
+// painting moves, turns and scales with the sprite; painting the line again later adds a second
+// copy. Only what was painted is kept (never stored with the scene): a renderer may rebuild its
+// picture from it at any time. Sprites drawn sliced or tiled show the painted lines drawn over them
+// instead, at the same place, at the cost of drawing them every frame.
+class SpritePaint : public Component {
+ public:
+  SP_COMPONENT(SpritePaint)
+  struct Stroke {
+    std::vector<Vec2> points;           // the object's coordinates
+    float startWidth = 0, endWidth = 0;  // the object's units
+    Color startColor, endColor;
+  };
+  // Lines of fewer than two points leave nothing.
+  void Paint(const LineRenderer& line);
+  void Clear();
+  const std::vector<Stroke>& strokes() const { return strokes_; }
+  // Tells a renderer's copy of the picture that it must start again from the bare sprite: changes
+  // on Clear, and differs between any two SpritePaints.
+  uint64_t revision() const { return revision_; }
+  void Describe(Fields&) override {}
+
+ private:
+  static uint64_t NextRevision();
+  std::vector<Stroke> strokes_;
+  uint64_t revision_ = NextRevision();
 };
 
 // Puts every sprite of the object and its children on one sorting layer (orders unchanged).

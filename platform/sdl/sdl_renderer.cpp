@@ -116,6 +116,17 @@ struct Cell {
 
 }  // namespace
 
+// Pictures become textures in the frame's own pixel layout: software drawing then copies and
+// blends them on its fast paths instead of converting every pixel of every picture every frame.
+SDL_Texture* TextureOf(SDL_Renderer* r, SDL_Surface* s) {
+  if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(r, s);
+  SDL_Surface* same = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!same) return SDL_CreateTextureFromSurface(r, s);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, same);
+  SDL_FreeSurface(same);
+  return t;
+}
+
 struct SdlRenderer::Impl {
   SDL_Renderer* r = nullptr;
   bool useFrame = false;
@@ -144,6 +155,19 @@ struct SdlRenderer::Impl {
   std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;
   std::set<std::string> warned;
 
+  // Sprites with lines painted on them: a copy of the sprite's picture with the lines in it,
+  // painted once each. The SpritePaint's revision tells a stale copy (cleared, or a new SpritePaint
+  // where an old one was) from a current one.
+  struct Painted {
+    SDL_Texture* t = nullptr;
+    SDL_Texture* base = nullptr;
+    uint64_t revision = 0;
+    size_t count = 0;
+    bool flipX = false, flipY = false;
+    long used = 0;
+  };
+  std::unordered_map<const SpritePaint*, Painted> painted;
+
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
   std::vector<Cell> cells;
@@ -166,7 +190,7 @@ struct SdlRenderer::Impl {
                                 "; drawing a placeholder");
       return nullptr;
     }
-    t.t = SDL_CreateTextureFromSurface(r, surf);
+    t.t = TextureOf(r, surf);
     t.w = surf->w;
     t.h = surf->h;
     if (t.t && OpaquePixels(surf)) SDL_SetTextureUserData(t.t, &kOpaqueMark);
@@ -183,7 +207,7 @@ struct SdlRenderer::Impl {
   SDL_Texture* FromRgba(int w, int h, const uint8_t* rgba) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_Texture* t = TextureOf(r, s);
     bool opaque = true;
     for (size_t i = 3; opaque && i < static_cast<size_t>(w) * static_cast<size_t>(h) * 4; i += 4) opaque = rgba[i] == 255;
     SDL_FreeSurface(s);
@@ -253,7 +277,7 @@ struct SdlRenderer::Impl {
         Warn("text:" + t.text, std::string("Renderer: cannot draw text '") + t.text + "': " + TTF_GetError());
         return nullptr;
       }
-      SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s);
+      SDL_Texture* tex = TextureOf(r, s);
       *w = s->w;
       *h = s->h;
       SDL_FreeSurface(s);
@@ -291,7 +315,26 @@ struct SdlRenderer::Impl {
       if (e.outline) SDL_DestroyTexture(e.outline);
     }
     texts.clear();
+    ForgetPainted();
     warned.clear();
+  }
+
+  void ForgetPainted() {
+    for (auto& [k, e] : painted)
+      if (e.t) SDL_DestroyTexture(e.t);
+    painted.clear();
+  }
+
+  // Copies of pictures nobody drew for a while go: their SpritePaint has left with its scene.
+  void EvictPainted() {
+    for (auto it = painted.begin(); it != painted.end();) {
+      if (frameNo - it->second.used > 120) {
+        if (it->second.t) SDL_DestroyTexture(it->second.t);
+        it = painted.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   // ---- geometry
@@ -481,6 +524,15 @@ struct SdlRenderer::Impl {
     Tex* tex = TextureFor(*s);
     Color col = tex ? sr.color : kMissing;
     SDL_Color c = ToSdl(col);
+    SDL_Texture* picture = tex ? tex->t : nullptr;
+    const SpritePaint* paint = tex ? o->GetComponent<SpritePaint>() : nullptr;
+    if (paint && (!paint->isActiveAndEnabled() || paint->strokes().empty())) paint = nullptr;
+    if (paint && sr.drawMode == DrawMode::Simple) {
+      if (SDL_Texture* withPaint = PaintedPicture(sr, *paint, *tex)) {
+        picture = withPaint;
+        paint = nullptr;
+      }
+    }
     Vec3 p0 = o->TransformPoint({0, 0, 0});
     Vec3 ax = o->TransformPoint({1, 0, 0}) - p0, ay = o->TransformPoint({0, 1, 0}) - p0;
     float fx = sr.flipX ? -1.0f : 1.0f, fy = sr.flipY ? -1.0f : 1.0f;
@@ -515,26 +567,98 @@ struct SdlRenderer::Impl {
     };
     Masked(sr.maskInteraction, masks, [&] {
       build();
-      Submit(tex ? tex->t : nullptr);
+      Submit(picture);
+      if (paint) DrawPaintOver(*paint, v);
     });
   }
 
-  void DrawLine(const LineRenderer& lr, const View& v) {
-    const size_t n = lr.points.size();
-    if (n < 2) return;
-    const GameObject* o = lr.gameObject();
-    std::vector<SDL_FPoint> p(n);
-    std::vector<float> d(n, 0);
-    Vec3 prev;
-    for (size_t i = 0; i < n; ++i) {
-      Vec3 w = lr.useWorldSpace ? lr.points[i] : o->TransformPoint(lr.points[i]);
-      p[i] = v(w);
-      if (i) d[i] = d[i - 1] + Distance(w.xy(), prev.xy());
-      prev = w;
+  // The painted lines of a sprite mapped onto its picture's pixels; nothing for sliced or tiled
+  // sprites, whose pixels do not map onto the object's coordinates in one piece.
+  void PaintStrip(const SpriteRenderer& sr, const SpritePaint::Stroke& st, float w, float h) {
+    const Sprite* s = sr.sprite;
+    const Vec2 sz = sr.localSize();
+    if (sz.x <= 0 || sz.y <= 0) return;
+    const float fx = sr.flipX ? -1.0f : 1.0f, fy = sr.flipY ? -1.0f : 1.0f;
+    const float x0 = -s->pivot.x * sz.x, y1 = (1 - s->pivot.y) * sz.y;
+    const float kx = w / sz.x, ky = h / sz.y, half = 0.25f * (kx + ky);
+    std::vector<SDL_FPoint> p(st.points.size());
+    for (size_t i = 0; i < p.size(); ++i)
+      p[i] = {(st.points[i].x * fx - x0) * kx, (y1 - st.points[i].y * fy) * ky};
+    Strip(p, st.startWidth * half, st.endWidth * half, st.startColor, st.endColor);
+  }
+
+  // The sprite's picture with its painted lines in it, brought up to date; null where pictures
+  // cannot be drawn into (the lines are then drawn over the sprite each frame).
+  SDL_Texture* PaintedPicture(const SpriteRenderer& sr, const SpritePaint& paint, const Tex& base) {
+    if (!SDL_RenderTargetSupported(r) || base.w <= 0 || base.h <= 0) return nullptr;
+    Painted& e = painted[&paint];
+    e.used = frameNo;
+    const bool fresh = !e.t || e.base != base.t || e.revision != paint.revision() || e.flipX != sr.flipX ||
+                       e.flipY != sr.flipY || e.count > paint.strokes().size();
+    if (!fresh && e.count == paint.strokes().size()) return e.t;
+    if (!e.t) {
+      e.t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, base.w, base.h);
+      if (!e.t) {
+        Warn("paint", std::string("Renderer: cannot paint onto pictures (") + SDL_GetError() +
+                          "); painted lines are drawn over their sprites instead");
+        painted.erase(&paint);
+        return nullptr;
+      }
+      SDL_SetTextureScaleMode(e.t, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(e.t, SDL_BLENDMODE_BLEND);
+      // Lines blended onto an opaque picture leave it opaque: it keeps the fast copy.
+      if (IsOpaque(base.t)) SDL_SetTextureUserData(e.t, &kOpaqueMark);
     }
-    float total = d.back();
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    const SDL_Rect savedClip = clip;
+    SDL_SetRenderTarget(r, e.t);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (fresh) {
+      SDL_SetTextureBlendMode(base.t, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(base.t, 255, 255, 255);
+      SDL_SetTextureAlphaMod(base.t, 255);
+      SDL_RenderCopy(r, base.t, nullptr, nullptr);
+      SDL_SetTextureBlendMode(base.t, SDL_BLENDMODE_BLEND);
+      e.base = base.t;
+      e.revision = paint.revision();
+      e.flipX = sr.flipX;
+      e.flipY = sr.flipY;
+      e.count = 0;
+    }
+    clip = {0, 0, base.w, base.h};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const auto& strokes = paint.strokes();
+    for (size_t i = e.count; i < strokes.size(); ++i)
+      PaintStrip(sr, strokes[i], static_cast<float>(base.w), static_cast<float>(base.h));
+    Submit(nullptr);
+    e.count = strokes.size();
+    SDL_SetRenderTarget(r, prev);
+    SetClip(savedClip);
+    return e.t;
+  }
+
+  // The painted lines drawn over their sprite, through the object's transform.
+  void DrawPaintOver(const SpritePaint& paint, const View& v) {
+    const GameObject* o = paint.gameObject();
+    const Vec3 k = o->lossyScale();
+    const float half = 0.25f * (std::fabs(k.x) + std::fabs(k.y)) * v.pxPerUnit();
+    for (const auto& st : paint.strokes()) {
+      std::vector<SDL_FPoint> p(st.points.size());
+      for (size_t i = 0; i < p.size(); ++i) p[i] = v(o->TransformPoint({st.points[i].x, st.points[i].y, 0}));
+      Strip(p, st.startWidth * half, st.endWidth * half, st.startColor, st.endColor);
+    }
+    Submit(nullptr);
+  }
+
+  // A line's triangles through target pixels p: half widths in pixels, the colour and width
+  // changing with the distance along the line.
+  void Strip(const std::vector<SDL_FPoint>& p, float startHalf, float endHalf, Color startColor, Color endColor) {
+    const size_t n = p.size();
+    if (n < 2) return;
+    std::vector<float> d(n, 0);
+    for (size_t i = 1; i < n; ++i) d[i] = d[i - 1] + std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    const float total = d.back();
     if (total <= 0) return;
-    float ppu = v.pxPerUnit();
     // Unit directions of the segments; a repeated point borrows its neighbour's.
     std::vector<SDL_FPoint> u(n - 1, SDL_FPoint{1, 0});
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -545,7 +669,7 @@ struct SdlRenderer::Impl {
     int base = static_cast<int>(verts.size());
     for (size_t i = 0; i < n; ++i) {
       float t = d[i] / total;
-      float hw = std::max(Lerp(lr.startWidth, lr.endWidth, t) * 0.5f * ppu, 0.5f);
+      float hw = std::max(Lerp(startHalf, endHalf, t), 0.5f);
       SDL_FPoint a = u[i == 0 ? 0 : i - 1], b = u[i + 1 < n ? i : n - 2];
       SDL_FPoint na{-a.y, a.x}, nb{-b.y, b.x};
       SDL_FPoint m{na.x + nb.x, na.y + nb.y};
@@ -555,7 +679,7 @@ struct SdlRenderer::Impl {
       // Mitred joins, limited so that a sharp turn does not shoot a spike out.
       float cosHalf = std::max(m.x * nb.x + m.y * nb.y, 0.35f);
       float k = hw / cosHalf;
-      SDL_Color c = ToSdl(Lerp(lr.startColor, lr.endColor, t));
+      SDL_Color c = ToSdl(Lerp(startColor, endColor, t));
       Vertex({p[i].x + m.x * k, p[i].y + m.y * k}, c, {0, 0});
       Vertex({p[i].x - m.x * k, p[i].y - m.y * k}, c, {0, 0});
     }
@@ -563,6 +687,16 @@ struct SdlRenderer::Impl {
       int a = base + static_cast<int>(2 * i);
       idx.insert(idx.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
     }
+  }
+
+  void DrawLine(const LineRenderer& lr, const View& v) {
+    const size_t n = lr.points.size();
+    if (n < 2) return;
+    const GameObject* o = lr.gameObject();
+    std::vector<SDL_FPoint> p(n);
+    for (size_t i = 0; i < n; ++i) p[i] = v(lr.useWorldSpace ? lr.points[i] : o->TransformPoint(lr.points[i]));
+    const float half = 0.5f * v.pxPerUnit();
+    Strip(p, lr.startWidth * half, lr.endWidth * half, lr.startColor, lr.endColor);
     Submit(nullptr);
   }
 
@@ -833,6 +967,7 @@ struct SdlRenderer::Impl {
     }
     SDL_RenderSetClipRect(r, nullptr);
     if (useFrame) SDL_SetRenderTarget(r, nullptr);
+    if (frameNo % 60 == 0) EvictPainted();
     drawn = true;
   }
 

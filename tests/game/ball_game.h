@@ -160,15 +160,15 @@ class BallGame : public ::testing::Test {
     engine->Frame(kDt);
   }
 
-  // The shipped file with one field of the controller on the main camera changed, loaded as the
-  // game would; the errors it gives.
+  // The shipped file with one field of a component on a top-level object (the main camera's
+  // controller unless told) changed, loaded as the game would; the errors it gives.
   std::vector<std::string> LoadEdited(const std::string& scene, const std::string& controller, const std::string& field,
-                                      const nlohmann::json& value) {
+                                      const nlohmann::json& value, const std::string& object = "Main Camera") {
     const std::string folder = sp::Assets::Root() + "/scenes";
     std::ifstream in(folder + "/" + scene + ".json");
     nlohmann::json doc = nlohmann::json::parse(in);
     for (auto& o : doc["objects"])
-      if (o["name"] == "Main Camera")
+      if (o["name"] == object)
         for (auto& c : o["components"])
           if (c["type"] == controller) c[field] = value;
     Engine();
@@ -178,9 +178,10 @@ class BallGame : public ::testing::Test {
 
   // Whether the edited file is refused with a line naming the file, the camera and the field.
   ::testing::AssertionResult RefusedNaming(const std::string& scene, const std::string& controller,
-                                           const std::string& field, const std::string& value) {
-    auto errors = LoadEdited(scene, controller, field, nlohmann::json::parse(value));
-    const std::string want = scene + ".json: /Main Camera: " + controller + "." + field + ": ";
+                                           const std::string& field, const std::string& value,
+                                           const std::string& object = "Main Camera") {
+    auto errors = LoadEdited(scene, controller, field, nlohmann::json::parse(value), object);
+    const std::string want = scene + ".json: /" + object + ": " + controller + "." + field + ": ";
     for (auto& e : errors)
       if (e.rfind(want, 0) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << field << ": " << (errors.empty() ? "no error" : errors[0]);

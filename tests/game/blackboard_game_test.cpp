@@ -56,12 +56,7 @@ class Blackboard : public ball_game::BallGame {
       engine->Frame(kDt);
     }
   }
-  size_t StrokePoints() const {
-    size_t n = 0;
-    for (auto& s : Strokes()->strokes())
-      if (s) n += s->GetComponent<LineRenderer>()->points.size();
-    return n;
-  }
+  size_t StrokePoints() const { return Strokes()->pointsDrawn(); }
 };
 
 TEST_F(Blackboard, ALetterRubbedDarkWinsOnceAndLeavesItsStrokes) {
@@ -92,16 +87,16 @@ TEST_F(Blackboard, ALetterRubbedDarkWinsOnceAndLeavesItsStrokes) {
 
   // Further rubbing and taps do nothing, and the completion is raised once only (a second time
   // would set the room's flag too).
-  const size_t strokes = Strokes()->strokes().size();
+  const int strokes = Strokes()->strokeCount();
   Rub(onLetter, 40);
   TapWorld(Find("/Letters/A")->position().xy());
   EXPECT_FALSE(GameManager::miniGameComplete);
   EXPECT_FALSE(GameManager::cameFromDropDownMenu);
-  EXPECT_EQ(Strokes()->strokes().size(), strokes);
+  EXPECT_EQ(Strokes()->strokeCount(), strokes);
   Run(6);
   EXPECT_TRUE(Shown("/Canvas/WinPopUp"));
   EXPECT_FALSE(Shown("/BigLetters/BigS"));
-  EXPECT_GE(Strokes()->strokes().size(), 1u) << "strokes stay until the scene is left";
+  EXPECT_FALSE(Find("/Room")->GetComponent<SpritePaint>()->strokes().empty()) << "strokes stay until the scene is left";
   EXPECT_LT(Chalk()->position().y, -5.4f) << "the chalk went away below the board";
 }
 
@@ -145,6 +140,60 @@ TEST_F(Blackboard, TheChalkWaitsForALetterAndTheBoardsCornerDoesNotCount) {
   ChooseLetter("Z");
   Rub({6, 2}, 10);  // far from the letter, on the board's corner
   EXPECT_FLOAT_EQ(Alpha("Z"), AlphabetScript::kFaintAlpha);
+}
+
+// A long rub: only its newest few points stay a line of their own, the rest is painted onto the
+// board, and nothing the chalk wrote goes missing or changes look at a seam.
+TEST_F(Blackboard, ALongRubIsPaintedOntoTheBoardPieceByPiece) {
+  OpenBoard();
+  ChooseLetter("W");
+  // Beside the letter, which would otherwise be won and take the chalk away.
+  const Vec2 letter = Find("/BigLetters/BigW")->position().xy();
+  SpritePaint* board = Find("/Room")->GetComponent<SpritePaint>();
+  ASSERT_NE(board, nullptr);
+  Rub({letter.x - 4.5f, letter.y}, 300, /*release=*/false);
+  ASSERT_FALSE(Game()->gameComplete);
+  ASSERT_EQ(Strokes()->strokeCount(), 1) << "one stroke, the tip never left the board";
+  const LineRenderer* live = Strokes()->lineRenderer.get();
+  ASSERT_NE(live, nullptr);
+  EXPECT_LE(live->points.size(), BlackBoardScript::kLivePoints);
+  const auto& pieces = board->strokes();
+  ASSERT_GT(pieces.size(), 10u);
+
+  // Each piece starts where the one before it ended.
+  size_t held = live->points.size();
+  for (const auto& p : pieces) held += p.points.size();
+  EXPECT_EQ(held - pieces.size(), Strokes()->pointsDrawn()) << "every point once, the seams shared";
+
+  const LineRenderer* look = Find("/Stroke")->GetComponent<LineRenderer>();
+  const float lightest = std::min(look->startColor.a, look->endColor.a), darkest = std::max(look->startColor.a, look->endColor.a);
+  float least = 1, most = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    for (const Color& c : {pieces[i].startColor, pieces[i].endColor}) {
+      EXPECT_GE(c.a, lightest - 1e-4f);
+      EXPECT_LE(c.a, darkest + 1e-4f);
+      least = std::min(least, c.a);
+      most = std::max(most, c.a);
+    }
+    const Color next = i + 1 < pieces.size() ? pieces[i + 1].startColor : live->startColor;
+    const float nextWidth = i + 1 < pieces.size() ? pieces[i + 1].startWidth : live->startWidth;
+    EXPECT_NEAR(pieces[i].endColor.a, next.a, 1e-4f) << "seam after piece " << i;
+    EXPECT_NEAR(pieces[i].endWidth, nextWidth, 1e-4f) << "seam after piece " << i;
+  }
+  EXPECT_GT(most - least, 0.5f * (darkest - lightest)) << "the chalk presses harder and lighter along a long stroke";
+
+  // Let go: the last piece joins the board and no line is left to draw.
+  InputFeed::PointerUp();
+  engine->Frame(kDt);
+  EXPECT_EQ(Strokes()->lineRenderer.get(), nullptr);
+  size_t painted = 0;
+  for (const auto& p : board->strokes()) painted += p.points.size();
+  EXPECT_EQ(painted - (board->strokes().size() - 1), Strokes()->pointsDrawn());
+}
+
+TEST_F(Blackboard, ABoardWithoutAPictureToPaintOntoIsRefused) {
+  for (const char* onto : {"\"/Board\"", "null"})
+    EXPECT_TRUE(RefusedNaming(kScene, "BlackBoardScript", "paintOnto", onto, "chalk")) << onto;
 }
 
 struct BrokenCase {

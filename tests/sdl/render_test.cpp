@@ -237,6 +237,159 @@ TEST_F(RenderTest, LineWidthAndColourGradient) {
   ExpectRgb(Pixel(At(4.5f, 0.6f)), {13, 0, 242}, "a widening line", 8);
 }
 
+// Chalk on a board: a bent line, wide and see-through, changing colour along its length, and an
+// opaque board under it.
+class PaintTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    board = Put("Board", Solid("board", {20, 110, 70}, 600, 400), {0, 0, 0});
+    paint = board->gameObject()->AddComponent<SpritePaint>();
+    GameObject* o = engine.scene().CreateObject("Chalk");
+    line = o->AddComponent<LineRenderer>();
+    line->points = {{-2, -1, 0}, {-2, 1, 0}, {1, 1, 0}, {1.5f, 0, 0}};
+    line->startWidth = 0.3f;
+    line->endWidth = 0.2f;
+    line->startColor = {1, 0, 0, 0.6f};
+    line->endColor = {0, 0, 1, 0.6f};
+    line->sortingOrder = 1;
+  }
+  std::vector<uint8_t> Frame() {
+    R().Draw(engine.scene());
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(R().ReadFrame(&w, &h, &px));
+    return px;
+  }
+  // Pixels whose colour differs by more than tolerance in a channel.
+  static int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(a[i + k] - b[i + k]) > tolerance) {
+          ++n;
+          break;
+        }
+    return n;
+  }
+  // Where the line was drawn: the centre of each of its segments, a quarter and three quarters in.
+  std::vector<Vec2> AlongTheLine() const {
+    std::vector<Vec2> at;
+    for (size_t i = 0; i + 1 < line->points.size(); ++i)
+      for (float t : {0.25f, 0.5f, 0.75f}) at.push_back(Lerp(line->points[i], line->points[i + 1], t).xy());
+    return at;
+  }
+  void ExpectSameAlongTheLine(const std::vector<Color>& want, const std::string& what, Vec2 shift = {}) {
+    R().Draw(engine.scene());
+    const std::vector<Vec2> at = AlongTheLine();
+    for (size_t i = 0; i < at.size(); ++i) {
+      const Vec2 p = at[i] + shift;
+      const Color c = want[i];
+      ExpectRgb(R().ReadPixel(At(p.x, p.y)), {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+                                              static_cast<int>(std::lround(c.b * 255))},
+                what + ", point " + std::to_string(i), 10);
+    }
+  }
+  std::vector<Color> DrawnLine() {
+    line->SetEnabled(true);
+    R().Draw(engine.scene());
+    std::vector<Color> c;
+    for (Vec2 p : AlongTheLine()) c.push_back(R().ReadPixel(At(p.x, p.y)));
+    line->SetEnabled(false);
+    return c;
+  }
+
+  SpriteRenderer* board = nullptr;
+  SpritePaint* paint = nullptr;
+  LineRenderer* line = nullptr;
+};
+
+TEST_F(PaintTest, APaintedLineLooksAsIfDrawnOverTheSpriteHoweverTheSpriteIsPlaced) {
+  struct Case {
+    const char* name;
+    bool flipX, flipY;
+    float rotation;
+    Vec3 scale, position;
+  };
+  const Case cases[] = {
+      {"plain", false, false, 0, {1, 1, 1}, {0, 0, 0}},
+      {"flipped across", true, false, 0, {1, 1, 1}, {0, 0, 0}},
+      {"flipped upside down", false, true, 0, {1, 1, 1}, {0, 0, 0}},
+      {"twice the size, off centre", false, false, 0, {2, 2, 1}, {0.7f, -0.4f, 0}},
+      {"turned", false, false, 30, {1.5f, 1.5f, 1}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    board->flipX = c.flipX;
+    board->flipY = c.flipY;
+    board->gameObject()->SetRotation(c.rotation);
+    board->gameObject()->SetLocalScale(c.scale);
+    board->gameObject()->SetPosition(c.position);
+    paint->Clear();
+    const std::vector<Color> drawn = DrawnLine();
+    const std::vector<uint8_t> live = [&] {
+      line->SetEnabled(true);
+      auto f = Frame();
+      line->SetEnabled(false);
+      return f;
+    }();
+    paint->Paint(*line);
+    ExpectSameAlongTheLine(drawn, c.name);
+    if (std::string(c.name) == "plain") {
+      // At the picture's own size the painted pixels are the drawn ones, edges and all.
+      EXPECT_LE(Differing(Frame(), live, 8), 60) << c.name;
+    }
+  }
+}
+
+TEST_F(PaintTest, PaintingIsKeptAsLinesAndFollowsItsSprite) {
+  const std::vector<Color> drawn = DrawnLine();
+  const std::vector<uint8_t> bare = Frame();
+  paint->Paint(*line);
+  const std::vector<uint8_t> painted = Frame();
+  ASSERT_GT(Differing(painted, bare, 8), 1000) << "the line shows on the board";
+
+  // The renderer's picture can go (a lost graphics device); the next frame paints it again.
+  R().ClearCaches();
+  EXPECT_LE(Differing(Frame(), painted, 2), 0) << "painted again from the kept lines";
+
+  // Painted in two goes or in one, the board looks the same.
+  LineRenderer* second = engine.scene().CreateObject("More")->AddComponent<LineRenderer>();
+  second->points = {{-2.5f, 0.5f, 0}, {2, -1.5f, 0}};
+  second->startWidth = second->endWidth = 0.25f;
+  second->startColor = second->endColor = {1, 1, 1, 0.5f};
+  second->SetEnabled(false);
+  paint->Paint(*second);
+  const std::vector<uint8_t> inSteps = Frame();
+  paint->Clear();
+  paint->Paint(*line);
+  paint->Paint(*second);
+  EXPECT_LE(Differing(Frame(), inSteps, 2), 0) << "painted at once";
+
+  // The painting moves with its sprite.
+  board->gameObject()->SetPosition({0.5f, 0.25f, 0});
+  paint->Clear();
+  paint->Paint(*line);
+  board->gameObject()->SetPosition({0, 0, 0});
+  ExpectSameAlongTheLine(drawn, "painted off centre, then moved back", {-0.5f, -0.25f});
+
+  // Cleared, the board is bare again; a line of one point paints nothing.
+  paint->Clear();
+  EXPECT_LE(Differing(Frame(), bare, 2), 0) << "cleared";
+  line->points.resize(1);
+  paint->Paint(*line);
+  EXPECT_TRUE(paint->strokes().empty());
+}
+
+TEST_F(PaintTest, ASlicedSpriteShowsItsPaintingDrawnOverIt) {
+  board->drawMode = DrawMode::Sliced;
+  board->size = {6, 4};
+  const std::vector<Color> drawn = DrawnLine();
+  paint->Paint(*line);
+  ExpectSameAlongTheLine(drawn, "sliced");
+  board->gameObject()->SetActive(false);
+  ExpectRgb(Pixel(At(-2, 0)), kBackground, "nothing painted without its sprite");
+}
+
 TEST_F(RenderTest, MissingPictureShowsAPlaceholderAndSaysSo) {
   LogCapture logs;
   Put("Ghost", Assets::MakeSprite("no_such_picture", 100, 100), {0, 0, 0});
