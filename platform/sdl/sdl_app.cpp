@@ -147,6 +147,13 @@ struct SdlApp::Impl {
         paused = false;
         if (mixer) mixer->Pause(false);
         break;
+      case SDL_RENDER_TARGETS_RESET:
+        // Pictures drawn into lose what was drawn; the sprites with painting on them paint again.
+        if (renderer) renderer->ForgetPaintedPictures();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        if (renderer) renderer->ClearCaches();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) UpdateSize();
         break;

@@ -1152,5 +1152,6 @@ void SdlRenderer::Present() {
 
 int SdlRenderer::lastDrawCalls() const { return impl_->drawCalls; }
 void SdlRenderer::ClearCaches() { impl_->ClearAll(true); }
+void SdlRenderer::ForgetPaintedPictures() { impl_->ForgetPainted(); }
 
 }  // namespace sp

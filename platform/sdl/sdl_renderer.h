@@ -44,6 +44,9 @@ class SdlRenderer : public RenderBackend {
 
   int lastDrawCalls() const;  // geometry submissions of the last frame
   void ClearCaches();         // textures and text, e.g. after the art changed on disk
+  // Sprites with lines painted on them are painted again from their kept lines at their next
+  // frame (the graphics device lost what was drawn into pictures).
+  void ForgetPaintedPictures();
 
   struct Impl;
 

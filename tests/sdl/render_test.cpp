@@ -348,9 +348,11 @@ TEST_F(PaintTest, PaintingIsKeptAsLinesAndFollowsItsSprite) {
   const std::vector<uint8_t> painted = Frame();
   ASSERT_GT(Differing(painted, bare, 8), 1000) << "the line shows on the board";
 
-  // The renderer's picture can go (a lost graphics device); the next frame paints it again.
+  // The renderer's pictures can go (a lost graphics device); the next frame paints them again.
+  R().ForgetPaintedPictures();
+  EXPECT_LE(Differing(Frame(), painted, 2), 0) << "painted again after the painted pictures were lost";
   R().ClearCaches();
-  EXPECT_LE(Differing(Frame(), painted, 2), 0) << "painted again from the kept lines";
+  EXPECT_LE(Differing(Frame(), painted, 2), 0) << "painted again after every picture was lost";
 
   // Painted in two goes or in one, the board looks the same.
   LineRenderer* second = engine.scene().CreateObject("More")->AddComponent<LineRenderer>();
