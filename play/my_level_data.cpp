@@ -153,12 +153,16 @@ std::string SizeMismatch(const MyLevelData& d, const MyLevelDataSizes& s) {
       {"arrayOfSwitcherObjectsUsed", d.arrayOfSwitcherObjectsUsed.size(), s.switches, "switches"},
       {"arrayOfStateChangerObjectsUsed", d.arrayOfStateChangerObjectsUsed.size(), s.stateCounts.size(),
        "multi-state props"},
-      {"arrayOfStructure", d.arrayOfStructure.size(), s.allObjects, "all objects"},
   };
   for (auto& r : rows)
     if (r.got != r.want)
       return std::string(r.member) + " has length " + std::to_string(r.got) + " but the room's list of " + r.list +
              " has " + std::to_string(r.want);
+  // Rooms gain things (a photo frame, a new shelf) at the end of their list of all objects, so a
+  // file written before holds the start of that list; only a longer table belongs to other lists.
+  if (d.arrayOfStructure.size() > s.allObjects)
+    return "arrayOfStructure has length " + std::to_string(d.arrayOfStructure.size()) +
+           " but the room's list of all objects has only " + std::to_string(s.allObjects);
   return {};
 }
 
@@ -245,6 +249,9 @@ std::optional<MyLevelData> LoadMyLevelData(const std::string& path, const MyLeve
   if (!data) return refuse(why);
   if (std::string mismatch = SizeMismatch(*data, sizes); !mismatch.empty())
     return refuse("made for other room lists: " + mismatch);
+  if (data->arrayOfStructure.size() < sizes.allObjects)
+    sp::Log("room file " + path + " was written when the room listed " + std::to_string(data->arrayOfStructure.size()) +
+            " of its " + std::to_string(sizes.allObjects) + " objects; the ones added since keep their places");
   std::vector<std::string> repairs;
   if (std::string why = BoundMyLevelDataValues(*data, sizes, &repairs); !why.empty()) return refuse(why);
   for (const std::string& r : repairs) sp::Log("room file " + path + ": " + r);

@@ -35,7 +35,9 @@ struct MyLevelData {
 };
 
 // What the room's lists hold now. A file made for other lists, or with a value the room cannot
-// take, is refused.
+// take, is refused. The one exception is the list of all objects, which only ever grows at its
+// end: a file whose parent table is shorter was written before the last entries were added, and
+// those entries keep the places the scene gives them.
 struct MyLevelDataSizes {
   size_t objects = 0;
   // One entry per generator: how many objects it hands out (its saved index runs 0..that).

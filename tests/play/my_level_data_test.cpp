@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "platform/log.h"
 
@@ -264,7 +265,7 @@ TEST_F(MyLevelDataFiles, LoadRefusesAFileMadeForOtherRoomListsAndSetsItAside) {
       {"generators", [](auto& s) { s.generatorObjects.resize(1); }, "arrayOfGeneratorObjectUsed has length 2 but the room's list of generators has 1"},
       {"switches", [](auto& s) { s.switches = 0; }, "arrayOfSwitcherObjectsUsed has length 1 but the room's list of switches has 0"},
       {"state changers", [](auto& s) { s.stateCounts.resize(2); }, "arrayOfStateChangerObjectsUsed has length 1 but the room's list of multi-state props has 2"},
-      {"all objects", [](auto& s) { s.allObjects = 30; }, "arrayOfStructure has length 3 but the room's list of all objects has 30"},
+      {"all objects", [](auto& s) { s.allObjects = 2; }, "arrayOfStructure has length 3 but the room's list of all objects has only 2"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,6 +284,22 @@ TEST_F(MyLevelDataFiles, LoadRefusesAFileMadeForOtherRoomListsAndSetsItAside) {
     ASSERT_NE(at, std::string::npos) << error;
     EXPECT_EQ(Slurp(error.substr(at + 15)), WriteMyLevelData(BedroomSmall())) << "kept for inspection";
   }
+}
+
+// Things a room gains are added at the end of its list of all objects: a file from before holds
+// the start of the list and is read as it stands.
+TEST_F(MyLevelDataFiles, LoadTakesAFileWrittenBeforeTheRoomListedMoreObjects) {
+  std::string error;
+  ASSERT_TRUE(SaveMyLevelData(path_, BedroomSmall(), &error)) << error;
+  MyLevelDataSizes sizes = SizesMadeFor(BedroomSmall());
+  sizes.allObjects = 5;
+  sp::LogCapture log;
+  std::optional<MyLevelData> d = LoadMyLevelData(path_, sizes, &error);
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(*d, BedroomSmall());
+  EXPECT_TRUE(log.Contains("room file " + path_ + " was written when the room listed 3 of its 5 objects"));
+  EXPECT_EQ(Slurp(path_), WriteMyLevelData(BedroomSmall())) << "the file stays where it is";
+  EXPECT_EQ(FileCount(), 1u);
 }
 
 TEST_F(MyLevelDataFiles, LoadRefusesBadFilesAndReportsAMissingOne) {
