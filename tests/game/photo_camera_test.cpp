@@ -1,14 +1,16 @@
-// The Study Room's photo camera, drawn for real: the picture is the room without its on-screen
-// controls, it slides out as a photo that goes into the frame on the wall, and nothing of it is
-// ever written to the data folder.
+// The photo camera of the rooms that have one, drawn for real: the picture is the room without its
+// on-screen controls and pop-ups, it slides out as a photo that goes into the room's frame on the
+// wall, and nothing of it is ever written to the data folder.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,8 +34,24 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kDt = 1.0f / 60;
-// Two of the photo's pixels on the screen, for the Study Room's 160-pixel-wide photo.
+// Two of the photo's pixels on the screen, for the rooms' 160-pixel-wide photos.
 constexpr int kReach = 24;
+
+struct CameraRoom {
+  const char* scene;
+  const char* frame;  // the photo frame on the wall
+  float cameraX;      // a view with the frame in it
+  // Pop-ups the room can open over its view, which a photo leaves out.
+  std::vector<const char*> popUps;
+};
+
+const CameraRoom kCameraRooms[] = {
+    {"3. Study Room Scene", "/Room/StudyPhotoFrame", 2, {"/Main Camera/LightExperiment", "/UnlockPopUp"}},
+    {"4. Bedroom Scene", "/Room/BedroomPhotoFrame", -4, {"/UnlockPopUp", "/Settings/SettingsPopUp"}},
+    {"5. Playing Lounge Scene", "/Room/LoungePhotoFrame", -14.4f, {"/NotEnoughCoinPopUp", "/RewardedVideo/VideoAdPopUp"}},
+};
+
+void PrintTo(const CameraRoom& room, std::ostream* os) { *os << room.scene; }
 
 class PhotoCamera : public ::testing::Test {
  protected:
@@ -41,7 +59,8 @@ class PhotoCamera : public ::testing::Test {
   Engine engine;
   std::unique_ptr<SdlApp> app;
 
-  void SetUp() override {
+  void SetUp() override { Enter(kCameraRooms[0]); }
+  void Enter(const CameraRoom& room) {
     SetLogEcho(false);
     shipped::PrepareGame();
     data = shipped::FreshDataFolder();
@@ -53,10 +72,9 @@ class PhotoCamera : public ::testing::Test {
     ASSERT_TRUE(app->ok());
     // Frames are not drawn, as in a fast headless run; only the photo is.
     engine.SetPictureRenderer(&app->renderer());
-    ASSERT_TRUE(shipped::OpenRoom(engine, "3. Study Room Scene"));
+    ASSERT_TRUE(shipped::OpenRoom(engine, room.scene));
     engine.RunSeconds(1.5f);
-    // The frame hangs on the wall beside the window.
-    Camera::main()->gameObject()->SetPosition({2, 0, -10});
+    Camera::main()->gameObject()->SetPosition({room.cameraX, 0, -10});
     engine.RunFrames(2);
   }
   void TearDown() override {
@@ -142,7 +160,12 @@ class PhotoCamera : public ::testing::Test {
   }
 };
 
-TEST_F(PhotoCamera, ThePictureHoldsTheRoomAndNotTheControls) {
+class EveryCameraRoom : public PhotoCamera, public ::testing::WithParamInterface<CameraRoom> {
+ protected:
+  void SetUp() override { Enter(GetParam()); }
+};
+
+TEST_P(EveryCameraRoom, ThePictureHoldsTheRoomAndNotTheControls) {
   // The room holds still (coins turn, props sway) so that the photo and the room can be compared.
   Time::SetTimeScale(0);
   const auto room = Frame(/*controls=*/false);
@@ -154,8 +177,8 @@ TEST_F(PhotoCamera, ThePictureHoldsTheRoomAndNotTheControls) {
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->pixelWidth, rec->captureWidth);
   EXPECT_EQ(picture->pixelHeight, rec->captureHeight);
-  EXPECT_TRUE(Find("/Main Camera/LightExperiment") && !Find("/Main Camera/LightExperiment")->activeSelf())
-      << "the hidden board stays as it was";
+  for (const char* popUp : GetParam().popUps)
+    EXPECT_TRUE(Find(popUp) && !Find(popUp)->activeSelf()) << popUp << " stays shut as it was";
 
   const auto blownUp = BlownUp(rec->photos()[0].get());
 
@@ -179,7 +202,33 @@ TEST_F(PhotoCamera, ThePictureHoldsTheRoomAndNotTheControls) {
   EXPECT_GE(close, samples * 95 / 100) << close << " of " << samples << " points match the room";
 }
 
-TEST_F(PhotoCamera, APhotoSlidesOutOnceAtATimeAndGoesIntoTheFrame) {
+// A photo taken while a pop-up is open (the room's own, drawn in the room, or an on-screen one)
+// is of the room alone, and the pop-up is still open after it.
+TEST_P(EveryCameraRoom, ThePictureLeavesOutThePopUpsOfTheRoom) {
+  Time::SetTimeScale(0);
+  const auto room = Frame(/*controls=*/false);
+  for (const char* popUp : GetParam().popUps) {
+    ASSERT_TRUE(Find(popUp)) << popUp;
+    Find(popUp)->SetActive(true);
+  }
+  engine.Frame(kDt);
+  ScreenRecorder* rec = Recorder();
+  // The pop-ups hold the room's buttons while they are open; the shutter is the recorder's own.
+  rec->takeScreenShot();
+  ASSERT_EQ(rec->photos().size(), 1u);
+  for (const char* popUp : GetParam().popUps) EXPECT_TRUE(Find(popUp)->activeSelf()) << popUp << " is open again";
+  for (const char* popUp : GetParam().popUps) Find(popUp)->SetActive(false);
+  const auto blownUp = BlownUp(rec->photos()[0].get());
+  int close = 0, samples = 0;
+  for (int y = 40; y < 1080; y += 100)
+    for (int x = 40; x < 1920; x += 100) {
+      ++samples;
+      close += Difference(blownUp, room, x, y) < 40 ? 1 : 0;
+    }
+  EXPECT_GE(close, samples * 95 / 100) << close << " of " << samples << " points match the room without its pop-ups";
+}
+
+TEST_P(EveryCameraRoom, APhotoSlidesOutOnceAtATimeAndGoesIntoTheFrame) {
   ScreenRecorder* rec = Recorder();
   PressCamera();
   ASSERT_EQ(rec->photos().size(), 1u);
@@ -192,12 +241,14 @@ TEST_F(PhotoCamera, APhotoSlidesOutOnceAtATimeAndGoesIntoTheFrame) {
   EXPECT_NEAR(photo->position().y, rec->cameraY, 1e-3);
   ASSERT_NE(photo->GetComponent<Interactable>(), nullptr);
 
-  GameObject* spot = Find("/Room/StudyPhotoFrame/Window/Spot");
+  const std::string frame = GetParam().frame;
+  GameObject* spot = Find(frame + "/Window/Spot");
+  ASSERT_TRUE(spot);
   shipped::DragTo(engine, photo, spot->position());
   EXPECT_EQ(photo->parent(), spot) << "the photo hangs in the frame";
   EXPECT_NEAR(Distance(photo->position().xy(), spot->position().xy()), 0, 1e-3);
-  const int ring = Find("/Room/StudyPhotoFrame")->GetComponent<SpriteRenderer>()->sortingOrder;
-  const int back = Find("/Room/StudyPhotoFrame/Back")->GetComponent<SpriteRenderer>()->sortingOrder;
+  const int ring = Find(frame)->GetComponent<SpriteRenderer>()->sortingOrder;
+  const int back = Find(frame + "/Back")->GetComponent<SpriteRenderer>()->sortingOrder;
   const int picture = photo->GetComponent<SpriteRenderer>()->sortingOrder;
   EXPECT_GT(picture, back);
   EXPECT_LT(picture, ring) << "the frame's edge lies over the photo";
@@ -210,7 +261,7 @@ TEST_F(PhotoCamera, APhotoSlidesOutOnceAtATimeAndGoesIntoTheFrame) {
   EXPECT_NE(rec->photos()[1]->GetComponent<SpriteRenderer>()->sprite, photo->GetComponent<SpriteRenderer>()->sprite);
 }
 
-TEST_F(PhotoCamera, NothingOfAPhotoIsWrittenToTheDataFolder) {
+TEST_P(EveryCameraRoom, NothingOfAPhotoIsWrittenToTheDataFolder) {
   const auto before = Stored();
   PressCamera();
   engine.RunSeconds(1);
@@ -242,6 +293,12 @@ TEST_F(PhotoCamera, WhatTheHideListNamesIsLeftOutAndShownAgainRightAfter) {
   EXPECT_TRUE(board->activeSelf()) << "the blackboard is back as soon as the picture is taken";
   EXPECT_GT(Difference(BlownUp(Recorder()->photos()[0].get()), room, x, y), 100) << "the blackboard is in the photo";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, EveryCameraRoom, ::testing::ValuesIn(kCameraRooms), [](const auto& info) {
+  std::string n;
+  for (char c : std::string(info.param.scene)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return n;
+});
 
 struct BrokenCase {
   const char* field;

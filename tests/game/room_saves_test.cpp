@@ -401,4 +401,74 @@ TEST_P(LeavingByAButton, KeepsWhatTheChildDidInTheRoom) {
 INSTANTIATE_TEST_SUITE_P(Bedroom, LeavingByAButton, ::testing::ValuesIn(kWaysOut),
                          [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------------------ files from before the photo frames
+
+// A room that gains something lists it last among all its objects, so that a file written before
+// still fits: the rooms with a photo camera got their frame's spot that way.
+struct FrameRoom {
+  const char* scene;
+  const char* spot;   // the photo frame's spot, the room's newest entry
+  const char* thing;  // something the child had put away before the frame came
+  const char* into;
+};
+
+void PrintTo(const FrameRoom& room, std::ostream* os) { *os << room.scene; }
+
+const FrameRoom kFrameRooms[] = {
+    {"3. Study Room Scene", "/Room/StudyPhotoFrame/Window/Spot", "/Room/StudyFoamDice", "/Room/Tub/Inside"},
+    {"4. Bedroom Scene", "/Room/BedroomPhotoFrame/Window/Spot", "/Room/Ball", "/Room/ToyBasket/Inside"},
+    {"5. Playing Lounge Scene", "/Room/LoungePhotoFrame/Window/Spot", "/Room/LoungeSoccerBall",
+     "/Room/LoungeToyBox/Inside"},
+};
+
+class FileFromBeforeThePhotoFrame : public SavingRooms, public ::testing::WithParamInterface<FrameRoom> {
+ protected:
+  void SetUp() override {
+    SavingRooms::SetUp();
+    scene = GetParam().scene;
+  }
+};
+
+TEST_P(FileFromBeforeThePhotoFrame, BringsTheRoomBackAsItWasLeft) {
+  Enter(1.5f);
+  GameObject* spot = Find(GetParam().spot);
+  ASSERT_TRUE(spot && !Saver()->arrayOfAllObjects.empty());
+  ASSERT_EQ(Saver()->arrayOfAllObjects.back().get(), spot) << "the frame's spot is the room's last entry";
+  GameObject* thing = Find(GetParam().thing);
+  GameObject* into = Find(GetParam().into);
+  ASSERT_TRUE(thing && into);
+  thing->SetParent(into, true);
+  thing->SetLocalPosition({0.1f, 0.2f, 0});
+  PressBack();
+
+  // The same room as the game wrote it before the frame was listed.
+  MyLevelData before = Saved();
+  ASSERT_EQ(before.arrayOfStructure.size(), Saver()->arrayOfAllObjects.size());
+  before.arrayOfStructure.pop_back();
+  std::string error;
+  ASSERT_TRUE(SaveMyLevelData(File(), before, &error)) << error;
+
+  const std::string name = thing->name;
+  Leave();
+  Enter(1.5f);
+  into = Find(GetParam().into);
+  ASSERT_TRUE(into);
+  thing = into->Find(name);
+  ASSERT_TRUE(thing) << name << " is not put away where it was left";
+  EXPECT_NEAR(thing->localPosition().x, 0.1f, 1e-3);
+  EXPECT_NEAR(thing->localPosition().y, 0.2f, 1e-3);
+  EXPECT_EQ(Find(GetParam().spot)->parent()->name, "Window") << "the frame keeps its spot";
+  for (auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("rejected"), std::string::npos) << e.path() << " was set aside";
+  PressBack();
+  EXPECT_EQ(Saved().arrayOfStructure.size(), Saver()->arrayOfAllObjects.size()) << "written whole from then on";
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraRooms, FileFromBeforeThePhotoFrame, ::testing::ValuesIn(kFrameRooms),
+                         [](const auto& info) {
+                           std::string n = info.param.scene;
+                           std::erase_if(n, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                           return n;
+                         });
+
 }  // namespace
