@@ -292,16 +292,21 @@ struct SdlRenderer::Impl {
     return e.fill ? &e : nullptr;
   }
 
+  // Cached pictures nobody drew for two seconds of frames go, their textures with them.
+  template <class Cache, class Release>
+  void EvictUnused(Cache& cache, Release release) {
+    std::erase_if(cache, [&](const auto& entry) {
+      if (frameNo - entry.second.used <= 120) return false;
+      release(entry.second);
+      return true;
+    });
+  }
+
   void EvictTexts() {
-    for (auto it = texts.begin(); it != texts.end();) {
-      if (frameNo - it->second.used > 120) {
-        if (it->second.fill) SDL_DestroyTexture(it->second.fill);
-        if (it->second.outline) SDL_DestroyTexture(it->second.outline);
-        it = texts.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    EvictUnused(texts, [](const TextEntry& e) {
+      if (e.fill) SDL_DestroyTexture(e.fill);
+      if (e.outline) SDL_DestroyTexture(e.outline);
+    });
   }
 
   void ClearAll(bool keepRegistered) {
@@ -325,16 +330,11 @@ struct SdlRenderer::Impl {
     painted.clear();
   }
 
-  // Copies of pictures nobody drew for a while go: their SpritePaint has left with its scene.
+  // A painted copy nobody drew for a while has lost its SpritePaint with the scene.
   void EvictPainted() {
-    for (auto it = painted.begin(); it != painted.end();) {
-      if (frameNo - it->second.used > 120) {
-        if (it->second.t) SDL_DestroyTexture(it->second.t);
-        it = painted.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    EvictUnused(painted, [](const Painted& e) {
+      if (e.t) SDL_DestroyTexture(e.t);
+    });
   }
 
   // ---- geometry
@@ -572,19 +572,18 @@ struct SdlRenderer::Impl {
     });
   }
 
-  // The painted lines of a sprite mapped onto its picture's pixels; nothing for sliced or tiled
-  // sprites, whose pixels do not map onto the object's coordinates in one piece.
-  void PaintStrip(const SpriteRenderer& sr, const SpritePaint::Stroke& st, float w, float h) {
-    const Sprite* s = sr.sprite;
-    const Vec2 sz = sr.localSize();
-    if (sz.x <= 0 || sz.y <= 0) return;
-    const float fx = sr.flipX ? -1.0f : 1.0f, fy = sr.flipY ? -1.0f : 1.0f;
-    const float x0 = -s->pivot.x * sz.x, y1 = (1 - s->pivot.y) * sz.y;
-    const float kx = w / sz.x, ky = h / sz.y, half = 0.25f * (kx + ky);
-    std::vector<SDL_FPoint> p(st.points.size());
-    for (size_t i = 0; i < p.size(); ++i)
-      p[i] = {(st.points[i].x * fx - x0) * kx, (y1 - st.points[i].y * fy) * ky};
-    Strip(p, st.startWidth * half, st.endWidth * half, st.startColor, st.endColor);
+  // The triangles of painted lines from the first'th on: toPixels takes a point in the painted
+  // object's coordinates to target pixels, pxPerUnit is how many pixels one of its units spans.
+  template <class ToPixels>
+  void PaintedStrips(const SpritePaint& paint, size_t first, float pxPerUnit, ToPixels toPixels) {
+    const auto& strokes = paint.strokes();
+    std::vector<SDL_FPoint> p;
+    for (size_t i = first; i < strokes.size(); ++i) {
+      const SpritePaint::Stroke& st = strokes[i];
+      p.resize(st.points.size());
+      for (size_t j = 0; j < p.size(); ++j) p[j] = toPixels(st.points[j]);
+      Strip(p, st.startWidth * 0.5f * pxPerUnit, st.endWidth * 0.5f * pxPerUnit, st.startColor, st.endColor);
+    }
   }
 
   // The sprite's picture with its painted lines in it, brought up to date; null where pictures
@@ -627,11 +626,18 @@ struct SdlRenderer::Impl {
     }
     clip = {0, 0, base.w, base.h};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    const auto& strokes = paint.strokes();
-    for (size_t i = e.count; i < strokes.size(); ++i)
-      PaintStrip(sr, strokes[i], static_cast<float>(base.w), static_cast<float>(base.h));
+    // The object's coordinates onto the picture's pixels, as DrawSprite lays the picture out.
+    const Vec2 sz = sr.localSize();
+    if (sz.x > 0 && sz.y > 0) {
+      const float fx = sr.flipX ? -1.0f : 1.0f, fy = sr.flipY ? -1.0f : 1.0f;
+      const float x0 = -sr.sprite->pivot.x * sz.x, y1 = (1 - sr.sprite->pivot.y) * sz.y;
+      const float kx = static_cast<float>(base.w) / sz.x, ky = static_cast<float>(base.h) / sz.y;
+      PaintedStrips(paint, e.count, 0.5f * (kx + ky), [&](Vec2 q) {
+        return SDL_FPoint{(q.x * fx - x0) * kx, (y1 - q.y * fy) * ky};
+      });
+    }
     Submit(nullptr);
-    e.count = strokes.size();
+    e.count = paint.strokes().size();
     SDL_SetRenderTarget(r, prev);
     SetClip(savedClip);
     return e.t;
@@ -641,12 +647,8 @@ struct SdlRenderer::Impl {
   void DrawPaintOver(const SpritePaint& paint, const View& v) {
     const GameObject* o = paint.gameObject();
     const Vec3 k = o->lossyScale();
-    const float half = 0.25f * (std::fabs(k.x) + std::fabs(k.y)) * v.pxPerUnit();
-    for (const auto& st : paint.strokes()) {
-      std::vector<SDL_FPoint> p(st.points.size());
-      for (size_t i = 0; i < p.size(); ++i) p[i] = v(o->TransformPoint({st.points[i].x, st.points[i].y, 0}));
-      Strip(p, st.startWidth * half, st.endWidth * half, st.startColor, st.endColor);
-    }
+    PaintedStrips(paint, 0, 0.5f * (std::fabs(k.x) + std::fabs(k.y)) * v.pxPerUnit(),
+                  [&](Vec2 q) { return v(o->TransformPoint({q.x, q.y, 0})); });
     Submit(nullptr);
   }
 
