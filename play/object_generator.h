@@ -7,8 +7,9 @@
 #include "platform/assets.h"
 #include "platform/handle.h"
 #include "platform/object.h"
+#include "play/prop_tap_gate.h"
 
-class ObjectGenerator : public sp::Component {
+class ObjectGenerator : public TappedProp {
  public:
   SP_COMPONENT(ObjectGenerator)
 
@@ -23,15 +24,13 @@ class ObjectGenerator : public sp::Component {
   const sp::AudioClip* tappingSound = nullptr;
 
   // A tap on the generator, real or replayed; and the finger leaving it.
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   // Lets the generator be tapped again after its short pause.
   void ResetObject();
 
   void Awake() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 

@@ -6,6 +6,7 @@
 //
 // A room being restored does not pass through here: what a child did on an earlier visit must not
 // depend on where the finger happens to be when the room comes back.
+#include "platform/object.h"
 
 // True when the tap should be acted on; the camera stops panning until ReleasePropTap().
 bool PassPropTapGate();
@@ -13,3 +14,12 @@ bool PassPropTapGate();
 // The finger left the prop. While something is being dragged the drag mover owns the camera's stop
 // flag and clears it itself when the drop runs, so it is left alone then.
 void ReleasePropTap();
+
+// A prop the child taps: a press on its collider is the tap, the press ending is the tap's end.
+class TappedProp : public sp::Component {
+ public:
+  virtual void OnTap() = 0;
+  virtual void OnTapReleased() = 0;
+  void OnColliderPressed() override { OnTap(); }
+  void OnColliderReleased() override { OnTapReleased(); }
+};

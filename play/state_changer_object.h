@@ -13,8 +13,9 @@
 #include "platform/handle.h"
 #include "platform/object.h"
 #include "platform/render.h"
+#include "play/prop_tap_gate.h"
 
-class StateChangerObject : public sp::Component {
+class StateChangerObject : public TappedProp {
  public:
   SP_COMPONENT(StateChangerObject)
 
@@ -32,14 +33,12 @@ class StateChangerObject : public sp::Component {
   int EntryCount() const;
 
   // A tap on the prop; and the finger leaving it.
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   // Shows what the prop showed after the saved number of taps, whatever the finger is doing now.
   void Restore(int savedTouchCount);
 
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 

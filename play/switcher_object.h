@@ -10,8 +10,9 @@
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/scheduler.h"
+#include "play/prop_tap_gate.h"
 
-class SwitcherObject : public sp::Component {
+class SwitcherObject : public TappedProp {
  public:
   SP_COMPONENT(SwitcherObject)
 
@@ -29,15 +30,13 @@ class SwitcherObject : public sp::Component {
   bool touchCount = true;
 
   // A tap on the switch; and the finger leaving it.
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   // The way the room file says the next tap goes. A switch that was on is switched on as a tap
   // would (its sound is heard), but whatever the finger is doing: a restore is no tap of the child.
   void Restore(bool savedTouchCount);
 
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 

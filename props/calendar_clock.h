@@ -8,12 +8,13 @@
 #include "platform/handle.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "play/prop_tap_gate.h"
 
 // The days of a month as the calendar spells it ("FEBUARY" has 28); 0 for a text that is no
 // month of the calendar's, which then never rolls over.
 int DaysInMonth(const std::string& monthText);
 
-class CalenderDateScript : public sp::Component {
+class CalenderDateScript : public TappedProp {
  public:
   SP_COMPONENT(CalenderDateScript)
   sp::Ref<sp::Text> dateText, monthText;
@@ -22,11 +23,9 @@ class CalenderDateScript : public sp::Component {
   int dateCount = 1;
   int monthCount = 0;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
@@ -37,18 +36,16 @@ class CalenderDateScript : public sp::Component {
   void EndMonthIfLastDay();
 };
 
-class MonthScript : public sp::Component {
+class MonthScript : public TappedProp {
  public:
   SP_COMPONENT(MonthScript)
   sp::Ref<sp::Text> monthText;
   std::vector<std::string> month;
   int monthIndex = 0;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
@@ -57,7 +54,7 @@ class MonthScript : public sp::Component {
   void Show();
 };
 
-class ClockScript : public sp::Component {
+class ClockScript : public TappedProp {
  public:
   SP_COMPONENT(ClockScript)
   sp::Ref<sp::GameObject> hourHand, minuteHand;
@@ -69,12 +66,10 @@ class ClockScript : public sp::Component {
   bool touchCount = false;
   float z1 = 0, z2 = 0;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
   void Update() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 };

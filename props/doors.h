@@ -15,6 +15,7 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/scheduler.h"
+#include "play/prop_tap_gate.h"
 
 class Interactable;
 class PlacingObjectData;
@@ -28,7 +29,7 @@ struct DoorShapes {
 };
 
 // A curtain driven by two animation clips of the object's Animator.
-class CurtainHandler : public sp::Component {
+class CurtainHandler : public TappedProp {
  public:
   SP_COMPONENT(CurtainHandler)
   std::string openCurtain = "Open", closeCurtain = "Close";
@@ -38,13 +39,11 @@ class CurtainHandler : public sp::Component {
   DoorShapes shapes = {{0, -2.39f}, {1.54f, 4.78f}, {0, -0.28f}, {1.54f, 0.56f}};
 
   // A tap on the curtain; and the finger leaving it.
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
 
   void Awake() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
@@ -119,18 +118,16 @@ class BedroomCurtainHandler : public sp::Component {
 };
 
 // A window with a closed and an open picture; what it shows is its state key.
-class WindowScript : public sp::Component {
+class WindowScript : public TappedProp {
  public:
   SP_COMPONENT(WindowScript)
   std::vector<const sp::Sprite*> windowSprite;  // closed, open
   const sp::AudioClip* openSound = nullptr;
   const sp::AudioClip* closeSound = nullptr;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
@@ -141,7 +138,7 @@ class WindowScript : public sp::Component {
 
 // A door with a closed and an open picture, and optionally an on-screen button that is offered
 // while it stands open (a way through it).
-class DoorScript : public sp::Component {
+class DoorScript : public TappedProp {
  public:
   SP_COMPONENT(DoorScript)
   sp::Ref<sp::GameObject> doorOpen, doorClose;
@@ -151,15 +148,13 @@ class DoorScript : public sp::Component {
   bool isDoorOpened = false;
   DoorShapes shapes = {{0, 0}, {2.54f, 5}, {2, 0}, {1.66f, 5.98f}};
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   // Half a second after the door opens its button can be pressed.
   void ActivateButton();
 
   void Awake() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
@@ -171,18 +166,16 @@ class DoorScript : public sp::Component {
 
 // The entrance barrier: its arm swings up a quarter turn and down again. The object turns about
 // its own point, so the scene puts that point on the hinge.
-class EntranceScript : public sp::Component {
+class EntranceScript : public TappedProp {
  public:
   SP_COMPONENT(EntranceScript)
   const sp::AudioClip* hurdleSound = nullptr;
   // How long a swing takes; 0 turns at once.
   float swingSeconds = 0.5f;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 
@@ -193,7 +186,7 @@ class EntranceScript : public sp::Component {
 
 // The washroom's toilet cubicle: while its door is shut, what is inside (the toilet's seat, its
 // flush, a thing sitting on the seat) cannot be touched.
-class ToiletSet : public sp::Component {
+class ToiletSet : public TappedProp {
  public:
   SP_COMPONENT(ToiletSet)
   std::vector<sp::Ref<sp::GameObject>> objectHavingColliders;
@@ -204,15 +197,13 @@ class ToiletSet : public sp::Component {
   bool isDoorOpen = false;
   DoorShapes shapes = {{-0.08f, 0}, {2.69592f, 4.46f}, {-2, 0}, {0.57f, 5.05f}};
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   // What is inside becomes touchable; half a second after the door has opened.
   void Open();
 
   void Awake() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
@@ -229,22 +220,20 @@ class ToiletSet : public sp::Component {
 
 // A fixture that plays one animation when tapped (a toilet's flush) and can be tapped again once
 // the animation has told it it is over.
-class SingleAnimationScript : public sp::Component {
+class SingleAnimationScript : public TappedProp {
  public:
   SP_COMPONENT(SingleAnimationScript)
   std::string animationClipToPlay;
   sp::Ref<ToiletSet> toiletDoor;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void EndAnimation();
   void PlaySound();
   // As EndAnimation, but inside a cubicle the fixture stays untouchable while the door is shut.
   void EndToiletAnimation();
 
   void Awake() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
 

@@ -18,6 +18,7 @@
 #include "platform/physics.h"
 #include "platform/scheduler.h"
 #include "platform/ui.h"
+#include "play/prop_tap_gate.h"
 
 class PlacingObjectData;
 
@@ -29,7 +30,7 @@ class TapeScript : public sp::Component {
   void Describe(sp::Fields& f) override;
 };
 
-class CDPlayerHandler : public sp::Component {
+class CDPlayerHandler : public TappedProp {
  public:
   SP_COMPONENT(CDPlayerHandler)
   sp::Ref<sp::GameObject> cdTray;
@@ -44,15 +45,13 @@ class CDPlayerHandler : public sp::Component {
 
   // The closing sequence; a disc that lands on the open tray starts it.
   void PutTrayIn();
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   // The disc on the tray's point, or null.
   sp::GameObject* DiscOnTray() const;
   bool trayMoving() const { return moving_; }
 
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 
@@ -117,18 +116,16 @@ class MusicDiskPlacementScript : public sp::Component {
   int EntryFor(const std::vector<sp::Ref<sp::GameObject>>& list, const std::string& tag) const;
 };
 
-class SpeakerScript : public sp::Component {
+class SpeakerScript : public TappedProp {
  public:
   SP_COMPONENT(SpeakerScript)
   const sp::AudioClip* tappingSound = nullptr;
   sp::Ref<sp::AudioSource> musicToBePlayed;
   std::vector<sp::Ref<sp::ParticleSystem>> musicPS;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
 
  private:
@@ -136,7 +133,7 @@ class SpeakerScript : public sp::Component {
   sp::Routine RestoreAfter(float seconds);
 };
 
-class ProjectorScript : public sp::Component {
+class ProjectorScript : public TappedProp {
  public:
   SP_COMPONENT(ProjectorScript)
   static inline sp::Ref<ProjectorScript> instance;
@@ -155,13 +152,11 @@ class ProjectorScript : public sp::Component {
 
   void ChangeScreenToDisplay(int index);
   void DisplayDefaultScreen();
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
 
   void Awake() override { instance = this; }
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
 
  private:
@@ -171,7 +166,7 @@ class ProjectorScript : public sp::Component {
 };
 
 // The monitor: each tap shows the next picture, and the projector mirrors it.
-class ComputerScript : public sp::Component {
+class ComputerScript : public TappedProp {
  public:
   SP_COMPONENT(ComputerScript)
   std::vector<const sp::Sprite*> screensForMonitor;
@@ -180,35 +175,31 @@ class ComputerScript : public sp::Component {
 
   std::string IndexKey() const { return name() + " index"; }
   void ShowIndex();
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
 };
 
 // The computer's power switch.
-class SystemScript : public sp::Component {
+class SystemScript : public TappedProp {
  public:
   SP_COMPONENT(SystemScript)
   sp::Ref<ComputerScript> computerScreen;
   const sp::AudioClip* switchSound = nullptr;
   int index = 0;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
 
  private:
   void PowerOn(bool on);
 };
 
-class PlayDrumSoundScript : public sp::Component {
+class PlayDrumSoundScript : public TappedProp {
  public:
   SP_COMPONENT(PlayDrumSoundScript)
   std::string instrumentAnimation;
@@ -235,13 +226,11 @@ class PlayDrumSoundScript : public sp::Component {
   void CassetteUnlock();
   void RetractCamera();
   void DisableNumber();
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
 
   void Awake() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;

@@ -11,8 +11,9 @@
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
+#include "play/prop_tap_gate.h"
 
-class ACScript : public sp::Component {
+class ACScript : public TappedProp {
  public:
   SP_COMPONENT(ACScript)
   sp::Ref<sp::GameObject> grill;
@@ -27,11 +28,9 @@ class ACScript : public sp::Component {
 
   static constexpr const char* kOnKey = "isAcOn";
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
   void CheckLoaded(std::vector<SceneProblem>& problems) const override;
@@ -43,7 +42,7 @@ class ACScript : public sp::Component {
   sp::AudioSource* Blower();
 };
 
-class ExhaustScript : public sp::Component {
+class ExhaustScript : public TappedProp {
  public:
   SP_COMPONENT(ExhaustScript)
   sp::Ref<sp::GameObject> fan;
@@ -53,21 +52,19 @@ class ExhaustScript : public sp::Component {
   bool rotateFan = false;
   sp::Ref<sp::Rigidbody2D> rb;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
   void FixedUpdate() override;
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
 
  private:
   void Run(bool on);
 };
 
 // On the shower's handle, which turns a full round to switch the water on or off.
-class ShowerScript : public sp::Component {
+class ShowerScript : public TappedProp {
  public:
   SP_COMPONENT(ShowerScript)
   const sp::AudioClip* tapSound = nullptr;
@@ -76,33 +73,29 @@ class ShowerScript : public sp::Component {
   // A turn of the handle is in progress; taps wait for it.
   bool stop = false;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
 
  private:
   void Pour(bool on);
 };
 
 // On the sink's tap: its picture turns to show the handle open while the water runs.
-class SinkScript : public sp::Component {
+class SinkScript : public TappedProp {
  public:
   SP_COMPONENT(SinkScript)
   const sp::AudioClip* tapSound = nullptr;
   const sp::AudioClip* waterSound = nullptr;
   sp::Ref<sp::ParticleSystem> waterPS;
 
-  void OnTap();
-  void OnTapReleased();
+  void OnTap() override;
+  void OnTapReleased() override;
   void Start() override;
   void Describe(sp::Fields& f) override;
   void DumpState(sp::Fields& f) override;
-  void OnColliderPressed() override { OnTap(); }
-  void OnColliderReleased() override { OnTapReleased(); }
 
  private:
   void Pour(bool on);
